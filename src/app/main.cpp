@@ -1,0 +1,13 @@
+#include "shell/ui/mainwindow.h"
+
+#include <QApplication>
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Veltrio OEM"));
+    veltrio::MainWindow window;
+    window.load();
+    window.show();
+    return app.exec();
+}

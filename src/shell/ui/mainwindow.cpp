@@ -1,0 +1,278 @@
+#include "shell/ui/mainwindow.h"
+
+#include "gateway/gatewayservice.h"
+#include "params/ui/configurepage.h"
+#include "shell/settingsstore.h"
+#include "shell/timers.h"
+#include "shell/utilities.h"
+#include "shell/waiter.h"
+#include "shell/ui/pcsettingspage.h"
+#include "shell/ui/qtmessages.h"
+#include "shell/ui/statuspanels.h"
+#include "testpages/ui/rangetestpage.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace veltrio {
+
+namespace {
+const char *const kHelpFileName = "QM7310 Diagnostics.chm";
+const char *const kIdle = "Communications idle";
+} // namespace
+
+MainWindow::MainWindow(const MainWindowOptions &options, QWidget *parent)
+    : QMainWindow(parent), mOptions(options)
+{
+    setObjectName(QStringLiteral("Main"));
+    if (mOptions.messages) {
+        mMessages = mOptions.messages;
+    } else {
+        mOwnMessages = std::make_unique<QtMessages>(this);
+        mMessages = mOwnMessages.get();
+    }
+    mSettings = mOptions.settingsFile.isEmpty()
+        ? std::make_unique<SettingsStore>()
+        : std::make_unique<SettingsStore>(mOptions.settingsFile);
+    mTimers = new RadioTimers(&mState, mMessages, this);
+    connect(mTimers, &RadioTimers::activityText, this, &MainWindow::setActivityText);
+
+    buildUi();
+    buildStartup();
+    qApp->installEventFilter(this);
+}
+
+MainWindow::~MainWindow()
+{
+    qApp->removeEventFilter(this);
+}
+
+void MainWindow::buildUi()
+{
+    setWindowTitle(QtMessages::programTitle());
+    auto *central = new QWidget(this);
+    auto *layout = new QVBoxLayout(central);
+
+    auto *top = new QHBoxLayout;
+    mProductList = new QComboBox(central);
+    mProductList->setObjectName(QStringLiteral("Combo1"));
+    top->addWidget(new QLabel(tr("Product:"), central));
+    top->addWidget(mProductList);
+    top->addStretch(1);
+    auto *help = new QPushButton(tr("Help"), central);
+    help->setObjectName(QStringLiteral("Button_Help"));
+    top->addWidget(help);
+    layout->addLayout(top);
+
+    mTabs = new QTabWidget(central);
+    mTabs->setObjectName(QStringLiteral("SSTab1"));
+    for (int f = 0; f < 3; ++f) {
+        mConfigure[f] = new ConfigurePage(ConfigurePage::Family(f), mTabs);
+        mTabs->addTab(mConfigure[f], tr("Configure"));
+    }
+    mRangeTest = new RangeTestPage(mTabs);
+    mTabs->addTab(mRangeTest, tr("Range Test"));
+    auto *terminal = new QWidget(mTabs);
+    terminal->setObjectName(QStringLiteral("TerminalPage"));
+    mTabs->addTab(terminal, tr("Terminal/Chat"));
+    auto *command = new QWidget(mTabs);
+    command->setObjectName(QStringLiteral("CommandPage"));
+    mTabs->addTab(command, tr("Command"));
+    mPcSettings = new PcSettingsPage(mTabs);
+    mTabs->addTab(mPcSettings, tr("PC Settings"));
+    layout->addWidget(mTabs, 1);
+
+    // Upper bar: state, RTS and CTS of Port 1, then of Port 2. Lower bar: activity.
+    mStatusBar1 = new StatusPanels(QStringLiteral("StatusBar1"), 6, central);
+    mStatusBar2 = new StatusPanels(QStringLiteral("StatusBar2"), 1, central);
+    layout->addWidget(mStatusBar1);
+    layout->addWidget(mStatusBar2);
+    setCentralWidget(central);
+}
+
+void MainWindow::buildStartup()
+{
+    mStartup.beforeStep = mOptions.beforeStartupStep;
+    mStartup.add(QStringLiteral("GetProgramDirectory"), [this] {
+        mState.programDir = programDirectory();
+        if (mState.programDir.isEmpty())
+            mMessages->tell(QString::fromLatin1(kNoProgramDirMessage));
+    });
+    mStartup.add(QStringLiteral("HelpFile"), [this] {
+        mState.helpFile = mState.programDir + QString::fromLatin1(kHelpFileName);
+    });
+    mStartup.add(QStringLiteral("LoadProgramSettings"), [this] { loadProgramSettings(); });
+    mStartup.add(QStringLiteral("ConfigureProductGui"), [this] { configureProductGui(); });
+    mStartup.add(QStringLiteral("BuildByteDescTable"), [this] { buildByteDescTable(); });
+    mStartup.add(QStringLiteral("EepromLastAddress"), [this] { mState.eepromLastAddress = 255; });
+    mStartup.add(QStringLiteral("StopRequested"), [this] { mState.stopRequested.turnOn(); });
+    mStartup.add(QStringLiteral("IsNtPlatform"), [this] {
+        if (isWindowsNT())
+            mState.isNtPlatform = true;
+    });
+    mStartup.add(QStringLiteral("DefineProductFields"), [this] { defineProductFields(); });
+    mStartup.add(QStringLiteral("StatusIdle"), [this] { setActivityText(QString::fromLatin1(kIdle)); });
+    mStartup.add(QStringLiteral("SelectFamilyTab"), [this] { selectFamilyTab(); });
+    mStartup.add(QStringLiteral("RangeTestView"), [this] { mRangeTest->viewTxPackets()->setChecked(true); });
+    mStartup.add(QStringLiteral("GeneratePingData"), [this] { mRangeTest->generatePingData(); });
+    mStartup.add(QStringLiteral("ErrorBar"), [this] { mRangeTest->errorBar()->setFixedWidth(0); });
+    mStartup.add(QStringLiteral("FindComPorts"), [this] { findComPorts(); });
+    mStartup.add(QStringLiteral("OpenPort1"), [this] {
+        if (mPcSettings->serialSelect(0)->isChecked())
+            openLink(0);
+    });
+    mStartup.add(QStringLiteral("OpenPort2"), [this] {
+        if (mPcSettings->port2Enabled()->isChecked() && mPcSettings->serialSelect(1)->isChecked())
+            openLink(1);
+    });
+}
+
+bool MainWindow::load()
+{
+    if (mStartup.run())
+        return true;
+    mMessages->tell(QString::fromLatin1(kStartupErrorMessage));
+    return false;
+}
+
+void MainWindow::selectFamilyTab()
+{
+    switch (mState.productIndex) {
+    case 6: mTabs->setCurrentIndex(TabConfigureA); break;
+    case 1: case 2: case 3: case 4: case 5: mTabs->setCurrentIndex(TabConfigureB); break;
+    case 7: case 8: mTabs->setCurrentIndex(TabConfigureC); break;
+    default: break;
+    }
+}
+
+void MainWindow::activate()
+{
+    // Raise the view and remote handlers of the Configure pages once more;
+    // "Remote Rd/Wr" always ends unticked.
+    if (auto *gui = findChild<QRadioButton *>(QStringLiteral("Option16_0"))) {
+        if (auto *editor = findChild<QRadioButton *>(QStringLiteral("Option16_1")))
+            editor->setChecked(true);
+        gui->setChecked(true);
+    }
+    if (auto *remote = findChild<QCheckBox *>(QStringLiteral("Check4"))) {
+        remote->setChecked(true);
+        remote->setChecked(false);
+    }
+    // The timed-test editor sits in a layout, which keeps it centred on Text4(0).
+    if (mState.productIndex == 0)
+        mProductList->setFocus();
+}
+
+void MainWindow::setActivityText(const QString &text)
+{
+    mStatusBar2->setPanelText(1, text);
+}
+
+QString MainWindow::activityText() const
+{
+    return mStatusBar2->panelText(1);
+}
+
+void MainWindow::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && !mShutDown)
+        activate();
+    QMainWindow::changeEvent(event);
+}
+
+bool MainWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyRelease) {
+        auto *w = qobject_cast<QWidget *>(watched);
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (w && w->window() == this && key->key() == Qt::Key_F10 && !key->isAutoRepeat()
+            && mTabs->currentIndex() == TabRangeTest && mState.stopRequested.isOn()) {
+            mRangeTest->runButton()->click();
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void MainWindow::closeEvent(QCloseEvent *event)
+{
+    if (mShutDown) {
+        event->accept();
+        return;
+    }
+    mState.stopLoops.turnOn();
+    mState.stopRequested.turnOn();
+    if (Waiter::depth() > 0) {
+        // A wait is still on the call stack: let it unwind, then close.
+        event->ignore();
+        if (!mClosePending) {
+            mClosePending = true;
+            connect(static_cast<WaitTracker *>(Waiter::tracker()), &WaitTracker::idle, this,
+                    [this] { QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection); },
+                    Qt::SingleShotConnection);
+        }
+        return;
+    }
+    shutdown();
+    event->accept();
+}
+
+void MainWindow::shutdown()
+{
+    mState.stopLoops.turnOn();
+    mState.stopRequested.turnOn();
+    QCoreApplication::processEvents();
+    setRtsLine(false, 0);
+    setRtsLine(false, 1);
+    closeLink(0);
+    if (mPcSettings->port2Enabled()->isChecked())
+        closeLink(1);
+    if (mOptions.gateway && mOptions.gateway->isOpen())
+        mOptions.gateway->close();
+    saveProgramSettings();
+    const QString options = QStringLiteral("Options");
+    const QString tempEnable = QStringLiteral("TempEnable");
+    if (mSettings->contains(options, tempEnable))
+        mSettings->remove(options, tempEnable);
+    mSettings->sync();
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (w != this && w->isVisible() && w->parentWidget() == this)
+            w->close();
+    }
+    mShutDown = true;
+}
+
+// --- steps that the settings store, product layout and links fill in ---
+
+void MainWindow::loadProgramSettings()
+{
+    mRangeTest->packetSizeBox()->setText(
+        mSettings->read(QStringLiteral("Settings"), QStringLiteral("TXTestSize"), QStringLiteral("64")));
+    mPcSettings->serialSelect(0)->setChecked(true);
+    mPcSettings->serialSelect(1)->setChecked(true);
+}
+
+void MainWindow::configureProductGui() {}
+void MainWindow::buildByteDescTable() {}
+void MainWindow::defineProductFields() {}
+void MainWindow::findComPorts() {}
+void MainWindow::openLink(int) {}
+void MainWindow::closeLink(int) {}
+void MainWindow::setRtsLine(bool, int) {}
+void MainWindow::saveProgramSettings()
+{
+    mSettings->write(QStringLiteral("Settings"), QStringLiteral("SaveExit"), QStringLiteral("1"));
+}
+
+} // namespace veltrio

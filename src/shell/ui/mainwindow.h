@@ -1,0 +1,110 @@
+#pragma once
+
+#include "shell/sharedstate.h"
+#include "shell/startupsequence.h"
+
+#include <QMainWindow>
+
+#include <functional>
+#include <memory>
+
+class QComboBox;
+class QTabWidget;
+
+namespace veltrio {
+
+class ConfigurePage;
+class GatewayService;
+class Messages;
+class PcSettingsPage;
+class RadioTimers;
+class RangeTestPage;
+class SettingsStore;
+class StatusPanels;
+
+/// What the main window is built with. Empty members take the program's
+/// usual choices; tests fill them.
+struct MainWindowOptions
+{
+    Messages *messages = nullptr;          ///< default: message boxes on screen
+    QString settingsFile;                  ///< default: the per-user store
+    GatewayService *gateway = nullptr;     ///< the gateway network setup, when present
+    /// Called with each start-up step's name before it runs.
+    std::function<void(const QString &)> beforeStartupStep;
+};
+
+/// The main window "Main": the tab pages, both status bars, the product list
+/// and the life cycle (start-up, activation, F10, shutdown).
+class MainWindow : public QMainWindow
+{
+    Q_OBJECT
+public:
+    /// Tabs of SSTab1.
+    enum Tab { TabConfigureA = 0, TabConfigureB, TabConfigureC, TabRangeTest, TabTerminal,
+               TabCommand, TabPcSettings };
+
+    explicit MainWindow(const MainWindowOptions &options = {}, QWidget *parent = nullptr);
+    ~MainWindow() override;
+
+    /// The start-up sequence; run once before the window is first shown.
+    /// Returns false when a step failed (its message has been shown).
+    bool load();
+
+    /// Repeated on every activation of the window.
+    void activate();
+
+    SharedState &state() { return mState; }
+    Messages &messages() { return *mMessages; }
+    SettingsStore &settings() { return *mSettings; }
+    RadioTimers &timers() { return *mTimers; }
+    const StartupSequence &startup() const { return mStartup; }
+
+    void setActivityText(const QString &text);
+    QString activityText() const;
+
+    /// True once the shutdown has run.
+    bool isShutDown() const { return mShutDown; }
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void buildUi();
+    void buildStartup();
+    void shutdown();
+    void selectFamilyTab();
+
+    // Steps of the start-up that later parts of the program fill.
+    void loadProgramSettings();
+    void configureProductGui();
+    void buildByteDescTable();
+    void defineProductFields();
+    void findComPorts();
+    void openLink(int link);
+    void closeLink(int link);
+    void setRtsLine(bool on, int link);
+    void saveProgramSettings();
+
+    MainWindowOptions mOptions;
+    SharedState mState;
+    std::unique_ptr<Messages> mOwnMessages;
+    Messages *mMessages = nullptr;
+    std::unique_ptr<SettingsStore> mSettings;
+    RadioTimers *mTimers = nullptr;
+    StartupSequence mStartup;
+
+    QTabWidget *mTabs = nullptr;
+    QComboBox *mProductList = nullptr;
+    StatusPanels *mStatusBar1 = nullptr;
+    StatusPanels *mStatusBar2 = nullptr;
+    ConfigurePage *mConfigure[3] = {};
+    RangeTestPage *mRangeTest = nullptr;
+    PcSettingsPage *mPcSettings = nullptr;
+
+    bool mShutDown = false;
+    bool mClosePending = false;
+};
+
+} // namespace veltrio

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+#include <QTime>
+
+namespace veltrio {
+
+/// The login name of the account running the program, or "".
+QString userName();
+
+/// The platform id of the running system. The program behaves like the NT
+/// family everywhere (friendly port names, per-user settings), so this is 2.
+int platformId();
+
+/// True when \a id has the NT bit (value 2) set.
+bool isWindowsNT(int id = platformId());
+
+/// The time of day as the range test and the gateway dialog log it.
+struct TimeStamp
+{
+    int hour = 0;
+    int minute = 0;
+    int second = 0;
+    int millisecond = 0;
+    qint64 msOfDay = 0;
+    QString text; ///< "9:5:3.7," for 09:05:03.007: plain numbers, trailing comma
+};
+TimeStamp timeStamp(const QTime &time);
+TimeStamp timeStampNow();
+
+/// A count of 0.2 s units split into days, hours, minutes, seconds and
+/// milliseconds, in exact integer arithmetic.
+struct Duration
+{
+    qint64 days = 0;
+    int hours = 0;
+    int minutes = 0;
+    int seconds = 0;
+    int milliseconds = 0;
+    bool operator==(const Duration &) const = default;
+};
+Duration splitDuration(qint64 count);
+
+/// The XOR of every byte of \a packet: the checksum appended to a packet.
+quint8 packetChecksum(QByteArrayView packet);
+
+/// \a packet with its checksum appended.
+QByteArray withChecksum(QByteArrayView packet);
+
+/// True when the last byte of \a packet is the XOR of the bytes before it.
+/// A one-byte packet compares 0 with its byte; an empty packet is false.
+bool checksumMatches(QByteArrayView packet);
+
+/// Shown when a checksum is asked of two empty packets.
+inline constexpr const char *kZeroBytePacketMessage = "Cannot calculate checksum on zero byte packet.";
+
+/// The program folder with a trailing separator, or "" when it can't be told.
+QString programDirectory();
+inline constexpr const char *kNoProgramDirMessage = "Can't locate program directory.";
+
+} // namespace veltrio

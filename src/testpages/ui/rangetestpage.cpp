@@ -1,0 +1,86 @@
+#include "testpages/ui/rangetestpage.h"
+
+#include "testpages/pingdata.h"
+
+#include <QFormLayout>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+#include <stdexcept>
+
+namespace veltrio {
+
+RangeTestPage::RangeTestPage(QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("RangeTestPage"));
+    auto *layout = new QVBoxLayout(this);
+
+    auto *form = new QFormLayout;
+    mText2 = new QLineEdit(this);
+    mText2->setObjectName(QStringLiteral("Text2"));
+    form->addRow(tr("Packet Size:"), mText2);
+
+    auto *timed = new QHBoxLayout;
+    auto *text4 = new QLineEdit(this);
+    text4->setObjectName(QStringLiteral("Text4_0"));
+    timed->addWidget(text4);
+    // Hours, ":", minutes, ":", seconds of the timed-test editor, in that order.
+    for (int i : {0, 3, 1, 4, 2}) {
+        auto *l = new QLabel(i >= 3 ? QStringLiteral(":") : QStringLiteral("00"), this);
+        l->setObjectName(QStringLiteral("Label_TimedTest_%1").arg(i));
+        timed->addWidget(l);
+    }
+    form->addRow(tr("Timed Test:"), timed);
+    auto *runs = new QLineEdit(this);
+    runs->setObjectName(QStringLiteral("Text4_1"));
+    form->addRow(tr("Number of Runs:"), runs);
+    layout->addLayout(form);
+
+    auto *views = new QHBoxLayout;
+    mViewTx = new QRadioButton(tr("View TX Packets"), this);
+    mViewTx->setObjectName(QStringLiteral("Option_Port1View_0"));
+    mViewRx = new QRadioButton(tr("View RX Packets"), this);
+    mViewRx->setObjectName(QStringLiteral("Option_Port1View_1"));
+    views->addWidget(mViewTx);
+    views->addWidget(mViewRx);
+    views->addStretch(1);
+    layout->addLayout(views);
+
+    auto *panes = new QHBoxLayout;
+    for (int i = 0; i < 2; ++i) {
+        mGenerate[i] = new QPlainTextEdit(this);
+        mGenerate[i]->setObjectName(QStringLiteral("Ping_TXTerminalGenerate_%1").arg(i));
+        mGenerate[i]->setReadOnly(true);
+        panes->addWidget(mGenerate[i]);
+    }
+    layout->addLayout(panes, 1);
+
+    mShape1 = new QFrame(this);
+    mShape1->setObjectName(QStringLiteral("Shape1"));
+    mShape1->setFixedHeight(8);
+    mShape1->setStyleSheet(QStringLiteral("background-color: red;"));
+    layout->addWidget(mShape1, 0, Qt::AlignLeft);
+
+    mRun = new QPushButton(tr("Run"), this);
+    mRun->setObjectName(QStringLiteral("Button_Run"));
+    layout->addWidget(mRun, 0, Qt::AlignLeft);
+}
+
+void RangeTestPage::generatePingData()
+{
+    int size = 0;
+    if (!parsePacketSize(mText2->text(), &size))
+        throw std::invalid_argument("packet size is not a number");
+    const QString data = QString::fromLatin1(generatedPingData(size));
+    for (QPlainTextEdit *pane : mGenerate)
+        pane->setPlainText(data);
+}
+
+} // namespace veltrio

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+#include <QTemporaryDir>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+namespace veltrio::test {
+
+/// The named child widget of \a root, failing the test when it is missing.
+template<typename T>
+T *child(QWidget *root, const QString &name)
+{
+    T *w = root->findChild<T *>(name);
+    EXPECT_NE(w, nullptr) << "no control named " << name.toStdString();
+    return w;
+}
+
+/// A settings file path in a temporary folder that lives as long as the dir.
+inline QString settingsFileIn(const QTemporaryDir &dir)
+{
+    return dir.filePath(QStringLiteral("Veltrio OEM.exe.ini"));
+}
+
+} // namespace veltrio::test
