@@ -65,10 +65,6 @@ void MainWindow::buildUi()
     auto *layout = new QVBoxLayout(central);
 
     auto *top = new QHBoxLayout;
-    mProductList = new QComboBox(central);
-    mProductList->setObjectName(QStringLiteral("Combo1"));
-    top->addWidget(new QLabel(tr("Product:"), central));
-    top->addWidget(mProductList);
     top->addStretch(1);
     auto *help = new QPushButton(tr("Help"), central);
     help->setObjectName(QStringLiteral("Button_Help"));
@@ -90,6 +86,7 @@ void MainWindow::buildUi()
     command->setObjectName(QStringLiteral("CommandPage"));
     mTabs->addTab(command, tr("Command"));
     mPcSettings = new PcSettingsPage(mTabs);
+    mProductList = mPcSettings->productList();
     mTabs->addTab(mPcSettings, tr("PC Settings"));
     layout->addWidget(mTabs, 1);
 

@@ -6,6 +6,8 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
 #include <QRadioButton>
 
 namespace veltrio {
@@ -14,7 +16,19 @@ PcSettingsPage::PcSettingsPage(QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("PcSettingsPage"));
-    auto *layout = new QHBoxLayout(this);
+    auto *outer = new QVBoxLayout(this);
+    auto *productRow = new QHBoxLayout;
+    mProductList = new QComboBox(this);
+    mProductList->setObjectName(QStringLiteral("Combo1"));
+    auto *productLabel = new QLabel(tr("&Product:"), this);
+    productLabel->setBuddy(mProductList);
+    productRow->addWidget(productLabel);
+    productRow->addWidget(mProductList);
+    productRow->addStretch(1);
+    outer->addLayout(productRow);
+    auto *layout = new QHBoxLayout;
+    outer->addLayout(layout);
+    outer->addStretch(1);
     for (int i = 0; i < 2; ++i) {
         auto *box = new QGroupBox(i == 0 ? tr("Port 1") : tr("Port 2"), this);
         auto *form = new QFormLayout(box);

@@ -22,12 +22,15 @@ public:
     /// Check2: "Enabled:" of Port 2.
     QCheckBox *port2Enabled() const { return mCheck2; }
     QComboBox *baudBox(int link) const { return mBaud[link]; }
+    /// Combo1: the product list.
+    QComboBox *productList() const { return mProductList; }
 
 private:
     QRadioButton *mSerial[2];
     QRadioButton *mTcp[2];
     QCheckBox *mCheck2;
     QComboBox *mBaud[2];
+    QComboBox *mProductList;
 };
 
 } // namespace veltrio
