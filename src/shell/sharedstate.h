@@ -36,6 +36,10 @@ public:
     QString programDir;
     QString helpFile;
 
+    // Files the settings load chooses (PingFilePath, CommIniPath)
+    QString pingFilePath;       ///< ping or script file of the Range Test page
+    QString commIniPath;        ///< command-set file of the Command page
+
     int eepromLastAddress = 0;
     bool isNtPlatform = false;
     bool labBuildMode = false;
