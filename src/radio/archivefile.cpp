@@ -1,0 +1,90 @@
+#include "radio/archivefile.h"
+
+#include "params/eepromimage.h"
+#include "radio/eepromaddress.h"
+#include "radio/eepromfiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QStandardPaths>
+
+namespace veltrio {
+
+namespace {
+const char *const kArchiveFolder = "Archive";
+}
+
+QString archiveDirectory(const QString &programDir)
+{
+    const QString folder = QString::fromLatin1(kArchiveFolder);
+    if (!programDir.isEmpty()) {
+        const QDir dir(programDir);
+        const QFileInfo archive(dir.filePath(folder));
+        if (archive.isDir() ? archive.isWritable() : QFileInfo(dir.path()).isWritable())
+            return archive.filePath();
+    }
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).filePath(folder);
+}
+
+QString archiveFileName(const EepromImage &image, int productIndex)
+{
+    const QString digits = moduleAddressDigits(image, productIndex);
+    return digits.isEmpty() ? QString() : digits + QStringLiteral(".txt");
+}
+
+QByteArray archiveLine(const EepromImage &image, const QDateTime &when, const QString &comment)
+{
+    QByteArray line;
+    line.reserve(EepromImage::kSize * 3 + 40 + comment.size());
+    const QByteArray hex = image.bytes().toHex().toUpper();
+    for (int i = 0; i < hex.size(); i += 2)
+        line.append(hex.mid(i, 2)).append(',');
+    QString flat = comment;
+    flat.replace(QRegularExpression(QStringLiteral("[\\r\\n]+")), QStringLiteral(" "));
+    line.append(when.date().toString(QStringLiteral("yyyy-MM-dd")).toLatin1()).append(',');
+    line.append(when.time().toString(QStringLiteral("HH:mm:ss")).toLatin1()).append(',');
+    line.append(flat.toLatin1()).append("\r\n");
+    return line;
+}
+
+ArchiveResult appendToArchive(const QString &directory, const EepromImage &image, int productIndex,
+                              const QString &comment, bool onlyIfNew, const QDateTime &when)
+{
+    ArchiveResult result;
+    const QString name = archiveFileName(image, productIndex);
+    if (name.isEmpty()) {
+        result.error = QStringLiteral("Cannot archive the EEPROM image: no product is chosen.");
+        return result;
+    }
+    QDir dir(directory);
+    result.path = dir.filePath(name);
+    if (!dir.mkpath(QStringLiteral("."))) {
+        result.error = QStringLiteral("Cannot create the archive folder \"%1\".")
+                           .arg(QDir::toNativeSeparators(directory));
+        return result;
+    }
+    QByteArray content;
+    QFile existing(result.path);
+    if (existing.exists()) {
+        if (onlyIfNew) {
+            result.outcome = ArchiveResult::Skipped;
+            return result;
+        }
+        if (!existing.open(QIODevice::ReadOnly)) {
+            result.error = QStringLiteral("Cannot read the archive file \"%1\": %2.")
+                               .arg(QDir::toNativeSeparators(result.path), existing.errorString());
+            return result;
+        }
+        content = existing.readAll();
+        existing.close();
+    }
+    content.append(archiveLine(image, when, comment));
+    if (!writeFileAtomically(result.path, content, &result.error))
+        return result;
+    result.outcome = ArchiveResult::Written;
+    return result;
+}
+
+} // namespace veltrio

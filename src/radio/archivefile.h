@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+
+namespace veltrio {
+
+class EepromImage;
+
+/// The folder archive files go to: "Archive" in the program folder when it
+/// can be written there, otherwise "Archive" in the per-user data folder.
+QString archiveDirectory(const QString &programDir);
+
+/// "<12 address digits>.txt", or "" while no product is chosen.
+QString archiveFileName(const EepromImage &image, int productIndex);
+
+/// One archive line: every byte as two hex digits and a comma, then the date
+/// (yyyy-MM-dd), the time (HH:mm:ss) and the comment, separated by commas;
+/// CR LF at the end. Line breaks in the comment become blanks so that one
+/// image stays one line.
+QByteArray archiveLine(const EepromImage &image, const QDateTime &when, const QString &comment);
+
+/// What an archive request did.
+struct ArchiveResult
+{
+    enum Outcome { Written, Skipped, Failed };
+    Outcome outcome = Failed;
+    QString path;  ///< the archive file
+    QString error; ///< why nothing was written (Failed)
+};
+
+/// Appends \a image to its module's archive file in \a directory (created
+/// when missing). With \a onlyIfNew an existing archive file is left alone.
+/// The file is rewritten atomically: a failed write leaves the old one.
+ArchiveResult appendToArchive(const QString &directory, const EepromImage &image, int productIndex,
+                              const QString &comment, bool onlyIfNew,
+                              const QDateTime &when = QDateTime::currentDateTime());
+
+} // namespace veltrio
