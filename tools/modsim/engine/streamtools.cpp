@@ -40,11 +40,11 @@ Protocol::Take measure(QByteArrayView in)
     case 'V':
         return {K::Command, 1};
     case 0xC0:
-        return in.size() < 4 ? Protocol::Take{K::NeedMore, 0} : Protocol::Take{K::Command, 4};
+        return in.size() < 3 ? Protocol::Take{K::NeedMore, 0} : Protocol::Take{K::Command, 3};
     case 0xC1:
-        if (in.size() < 4)
+        if (in.size() < 3)
             return {K::NeedMore, 0};
-        return {K::Command, 4 + byteAt(in, 3)};
+        return {K::Command, 3 + byteAt(in, 2)};
     default:
         return {K::Drop, 1, "not a configuration command"};
     }
@@ -62,20 +62,20 @@ bool execute(Module &m, QByteArrayView cmd)
         m.reply(QByteArray("V"));
         return true;
     case 0xC0: {
-        const int aa = byteAt(cmd, 2), nn = byteAt(cmd, 3);
-        m.reply(cmd.first(4).toByteArray() + readArea(m.memory().ee, aa, nn));
+        const int aa = byteAt(cmd, 1), nn = byteAt(cmd, 2);
+        m.reply(cmd.first(3).toByteArray() + readArea(m.memory().ee, aa, nn));
         return true;
     }
     case 0xC1: {
-        const int aa = byteAt(cmd, 2), nn = byteAt(cmd, 3);
-        const QByteArrayView data = cmd.sliced(4);
+        const int aa = byteAt(cmd, 1), nn = byteAt(cmd, 2);
+        const QByteArrayView data = cmd.sliced(3);
         if (m.writeProtected()) {
             m.note(QStringLiteral("write-protected: EEPROM unchanged"));
         } else {
             writeArea(m.memory().ee, aa, data);
             m.changed();
         }
-        QByteArray r = cmd.first(4).toByteArray();
+        QByteArray r = cmd.first(3).toByteArray();
         if (nn > 0)
             r.append(data.back());
         m.reply(r);

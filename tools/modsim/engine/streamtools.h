@@ -24,8 +24,8 @@ void writeArea(QByteArray &area, int start, QByteArrayView data);
 
 /// Configuration-mode commands shared by the families that have it:
 /// "e" (enter, echoed), "V" (leave, echoed), C0 aa nn (read, answered
-/// C0 aa nn and the bytes), C1 aa nn and nn bytes (write, answered C1 aa nn
-/// and the last byte).
+/// C0 aa nn and the nn bytes from aa), C1 aa nn and nn bytes (write, answered
+/// C1 aa nn and the last byte).
 namespace config {
 Protocol::Take measure(QByteArrayView input);
 /// Acts on a configuration-mode command; false when \a command is not one.
