@@ -1,0 +1,91 @@
+#pragma once
+
+#include "configure/editkey.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+
+namespace veltrio {
+
+/// The text form of a byte string: byte k as two upper-case hex digits at
+/// characters 3k and 3k+1, a single space after every byte but the last.
+namespace hexbytes {
+
+/// "12 AB 00" for the bytes 12h, ABh, 00h.
+QString text(const QByteArray &bytes);
+
+/// Length of the text of \a pairs bytes: 3 x pairs - 1.
+constexpr int textLength(int pairs) { return pairs > 0 ? 3 * pairs - 1 : 0; }
+
+/// \a text brought to its full form of \a pairs bytes: every pair of two hex
+/// digits is kept (in upper case), a missing or malformed pair becomes "00",
+/// separators become single spaces and anything beyond the last pair goes.
+QString normalised(const QString &text, int pairs);
+
+/// The bytes of a text that is in full form; nullopt when a pair is missing
+/// or not two hex digits.
+std::optional<QByteArray> bytes(const QString &text, int pairs);
+
+/// The character form of the system ID: the Latin-1 characters of the bytes
+/// up to the first zero byte. nullopt when a non-zero byte follows a zero
+/// byte, since that byte's place could not be kept.
+std::optional<QString> charactersFromBytes(const QByteArray &bytes);
+
+/// The hex text of the system ID from its character form: each character's
+/// code as two hex digits and a space, "00 " for every missing character up
+/// to \a pairs (24 characters for eight bytes). Characters beyond \a pairs and
+/// characters outside Latin-1 are not taken: nullopt.
+std::optional<QString> hexFromCharacters(const QString &chars, int pairs);
+
+} // namespace hexbytes
+
+/// Editing state of one overtype hex byte-string box: the byte under edit,
+/// whether its first digit has been typed, and the characters that digit
+/// replaced. Works on the box's text and selection; the box's own handling of
+/// keys plays no part.
+class HexByteStringEdit
+{
+public:
+    explicit HexByteStringEdit(int pairs);
+
+    int pairs() const { return mPairs; }
+    int lastByte() const { return mPairs - 1; }
+
+    const QString &text() const { return mText; }
+    int selectionStart() const { return mSelStart; }
+    int selectionLength() const { return mSelLength; }
+    int byteIndex() const { return mIndex; }
+    bool digitPending() const { return mPending; }
+
+    /// The box gained the focus holding \a text: the text is brought to its
+    /// full form, byte 0 is selected, nothing is pending.
+    void focusIn(const QString &text);
+
+    /// A key went down while the box holds \a text. Every key is taken by
+    /// the editor. Returns true when the text changed.
+    bool key(EditKey key, const QString &text);
+
+    /// The box lost the focus: a half-typed byte gets its old characters
+    /// back. Returns true when the text changed.
+    bool focusOut(const QString &text);
+
+    /// Selects the byte under edit again (after a click moved the caret).
+    void reselect() { selectByte(mIndex); }
+
+private:
+    void sync(const QString &text);
+    void selectByte(int i);
+    void putSavedByteBack();
+
+    int mPairs;
+    QString mText;
+    int mSelStart = 0;
+    int mSelLength = 0;
+    int mIndex = 0;
+    bool mPending = false;
+    QString mSavedByte;
+};
+
+} // namespace veltrio

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+class QComboBox;
+class QKeyEvent;
+#include <QLineEdit>
+class QWidget;
+
+namespace veltrio {
+
+/// Base of the field editors: attaches to an existing value box, a line edit
+/// or an editable combo box, and hands its focus, key and mouse events to
+/// the editor. The box keeps doing everything the editor does not take.
+class BoxController : public QObject
+{
+    Q_OBJECT
+public:
+    /// \a box is a QLineEdit or an editable QComboBox.
+    explicit BoxController(QWidget *box, QObject *parent = nullptr);
+
+    QWidget *box() const { return mFocusWidget; }
+    QLineEdit *lineEdit() const { return mEdit; }
+    bool isValid() const { return mEdit != nullptr; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+    /// Called after the box's own focus handling.
+    virtual void focusGained() {}
+    /// Called before the box's own focus handling.
+    virtual void focusLost() {}
+    /// Returns true when the key is taken (the box does not see it).
+    virtual bool keyPressed(QKeyEvent *event) = 0;
+    /// After the box handled a mouse release or a double click.
+    virtual void clicked() {}
+    /// True while the box takes no mouse selection and no list choice
+    /// (an overtype editor).
+    virtual bool locked() const { return false; }
+
+    QString text() const;
+    /// Replaces the text when it differs (one text change).
+    void setText(const QString &text);
+    void select(int start, int length);
+
+private:
+    QPointer<QWidget> mFocusWidget;
+    QPointer<QLineEdit> mEdit;
+    QComboBox *mCombo = nullptr;
+};
+
+} // namespace veltrio

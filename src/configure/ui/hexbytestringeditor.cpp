@@ -1,0 +1,56 @@
+#include "configure/ui/hexbytestringeditor.h"
+
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QRegularExpressionValidator>
+
+namespace veltrio {
+
+HexByteStringEditor::HexByteStringEditor(QWidget *box, int pairs, QObject *parent)
+    : BoxController(box, parent), mEdit(pairs)
+{
+    if (isValid())
+        useHexInput();
+}
+
+void HexByteStringEditor::useHexInput()
+{
+    // A pasted or dropped text must keep the pair form; the keys never
+    // reach the box in this form.
+    const QString pattern = QStringLiteral("[0-9A-F][0-9A-F ]( [0-9A-F][0-9A-F ]){%1} ?").arg(mEdit.pairs() - 1);
+    lineEdit()->setValidator(new QRegularExpressionValidator(QRegularExpression(pattern), lineEdit()));
+    lineEdit()->setMaxLength(32767);
+}
+
+void HexByteStringEditor::apply()
+{
+    setText(mEdit.text());
+    select(mEdit.selectionStart(), mEdit.selectionLength());
+}
+
+void HexByteStringEditor::focusGained()
+{
+    if (!hexActive())
+        return;
+    mEdit.focusIn(text());
+    apply();
+}
+
+void HexByteStringEditor::focusLost()
+{
+    if (!hexActive())
+        return;
+    if (mEdit.focusOut(text()))
+        setText(mEdit.text());
+}
+
+bool HexByteStringEditor::keyPressed(QKeyEvent *event)
+{
+    if (!hexActive())
+        return false;
+    mEdit.key(classifyEditKey(event->key(), event->modifiers(), true), text());
+    apply();
+    return true;
+}
+
+} // namespace veltrio
