@@ -113,6 +113,7 @@ TEST(MainWindowKeys, F10RunsOnlyOnRangeTestWhileIdle)
     Fixture f;
     MainWindow w(f.options());
     w.load();
+    w.state().productIndex = 1; // without a product every tab leads back to PC Settings
     w.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
     auto *tabs = child<QTabWidget>(&w, QStringLiteral("SSTab1"));

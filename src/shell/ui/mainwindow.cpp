@@ -2,14 +2,20 @@
 
 #include "gateway/gatewayservice.h"
 #include "params/ui/configurepage.h"
+#include "shell/programsettings.h"
 #include "shell/settingsstore.h"
 #include "shell/timers.h"
 #include "shell/utilities.h"
 #include "shell/waiter.h"
 #include "shell/ui/pcsettingspage.h"
+#include "shell/ui/productcontroller.h"
 #include "shell/ui/qtmessages.h"
 #include "shell/ui/statuspanels.h"
+#include "shell/ui/tabcontroller.h"
+#include "shell/ui/widgetsettingsbinder.h"
+#include "testpages/ui/commandpage.h"
 #include "testpages/ui/rangetestpage.h"
+#include "testpages/ui/terminalpage.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -49,6 +55,7 @@ MainWindow::MainWindow(const MainWindowOptions &options, QWidget *parent)
     connect(mTimers, &RadioTimers::activityText, this, &MainWindow::setActivityText);
 
     buildUi();
+    buildSettingsAndTabs();
     buildStartup();
     qApp->installEventFilter(this);
 }
@@ -56,6 +63,11 @@ MainWindow::MainWindow(const MainWindowOptions &options, QWidget *parent)
 MainWindow::~MainWindow()
 {
     qApp->removeEventFilter(this);
+    // The pages outlive the shared state: no tab or product handler runs now.
+    if (mTabSwitch)
+        QObject::disconnect(mTabs, nullptr, mTabSwitch, nullptr);
+    if (mProduct)
+        QObject::disconnect(mProductList, nullptr, mProduct, nullptr);
 }
 
 void MainWindow::buildUi()
@@ -79,12 +91,10 @@ void MainWindow::buildUi()
     }
     mRangeTest = new RangeTestPage(mTabs);
     mTabs->addTab(mRangeTest, tr("Range Test"));
-    auto *terminal = new QWidget(mTabs);
-    terminal->setObjectName(QStringLiteral("TerminalPage"));
-    mTabs->addTab(terminal, tr("Terminal/Chat"));
-    auto *command = new QWidget(mTabs);
-    command->setObjectName(QStringLiteral("CommandPage"));
-    mTabs->addTab(command, tr("Command"));
+    mTerminal = new TerminalPage(mTabs);
+    mTabs->addTab(mTerminal, tr("Terminal/Chat"));
+    mCommand = new CommandPage(mTabs);
+    mTabs->addTab(mCommand, tr("Command"));
     mPcSettings = new PcSettingsPage(mTabs);
     mProductList = mPcSettings->productList();
     mTabs->addTab(mPcSettings, tr("PC Settings"));
@@ -252,14 +262,6 @@ void MainWindow::shutdown()
 
 // --- steps that the settings store, product layout and links fill in ---
 
-void MainWindow::loadProgramSettings()
-{
-    mRangeTest->packetSizeBox()->setText(
-        mSettings->read(QStringLiteral("Settings"), QStringLiteral("TXTestSize"), QStringLiteral("64")));
-    mPcSettings->serialSelect(0)->setChecked(true);
-    mPcSettings->serialSelect(1)->setChecked(true);
-}
-
 void MainWindow::configureProductGui() {}
 void MainWindow::buildByteDescTable() {}
 void MainWindow::defineProductFields() {}
@@ -267,9 +269,4 @@ void MainWindow::findComPorts() {}
 void MainWindow::openLink(int) {}
 void MainWindow::closeLink(int) {}
 void MainWindow::setRtsLine(bool, int) {}
-void MainWindow::saveProgramSettings()
-{
-    mSettings->write(QStringLiteral("Settings"), QStringLiteral("SaveExit"), QStringLiteral("1"));
-}
-
 } // namespace veltrio

@@ -13,14 +13,20 @@ class QTabWidget;
 
 namespace veltrio {
 
+class CommandPage;
 class ConfigurePage;
 class GatewayService;
 class Messages;
 class PcSettingsPage;
+class ProductController;
+class ProgramSettings;
 class RadioTimers;
 class RangeTestPage;
 class SettingsStore;
 class StatusPanels;
+class TabController;
+class TerminalPage;
+class WidgetSettingsBinder;
 
 /// What the main window is built with. Empty members take the program's
 /// usual choices; tests fill them.
@@ -31,6 +37,8 @@ struct MainWindowOptions
     GatewayService *gateway = nullptr;     ///< the gateway network setup, when present
     /// Called with each start-up step's name before it runs.
     std::function<void(const QString &)> beforeStartupStep;
+    /// The user name the greeting shows; default: the account's login name.
+    std::function<QString()> userName;
 };
 
 /// The main window "Main": the tab pages, both status bars, the product list
@@ -57,6 +65,8 @@ public:
     Messages &messages() { return *mMessages; }
     SettingsStore &settings() { return *mSettings; }
     RadioTimers &timers() { return *mTimers; }
+    ProgramSettings &programSettings() { return *mProgramSettings; }
+    TabController &tabSwitch() { return *mTabSwitch; }
     const StartupSequence &startup() const { return mStartup; }
 
     void setActivityText(const QString &text);
@@ -75,6 +85,7 @@ private:
     void buildStartup();
     void shutdown();
     void selectFamilyTab();
+    void buildSettingsAndTabs();
 
     // Steps of the start-up that later parts of the program fill.
     void loadProgramSettings();
@@ -102,6 +113,12 @@ private:
     ConfigurePage *mConfigure[3] = {};
     RangeTestPage *mRangeTest = nullptr;
     PcSettingsPage *mPcSettings = nullptr;
+    TerminalPage *mTerminal = nullptr;
+    CommandPage *mCommand = nullptr;
+    std::unique_ptr<WidgetSettingsBinder> mSettingsBinder;
+    std::unique_ptr<ProgramSettings> mProgramSettings;
+    ProductController *mProduct = nullptr;
+    TabController *mTabSwitch = nullptr;
 
     bool mShutDown = false;
     bool mClosePending = false;

@@ -2,7 +2,10 @@
 
 #include "testpages/pingdata.h"
 
+#include <QButtonGroup>
+#include <QCheckBox>
 #include <QFormLayout>
+#include <QGroupBox>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -41,7 +44,56 @@ RangeTestPage::RangeTestPage(QWidget *parent)
     auto *runs = new QLineEdit(this);
     runs->setObjectName(QStringLiteral("Text4_1"));
     form->addRow(tr("Number of Runs:"), runs);
+    auto *txDelay = new QLineEdit(this);
+    txDelay->setObjectName(QStringLiteral("Text5"));
+    form->addRow(tr("Tx Delay"), txDelay);
+    auto *rxTimeout = new QLineEdit(this);
+    rxTimeout->setObjectName(QStringLiteral("Text3"));
+    form->addRow(tr("Rx Timeout"), rxTimeout);
     layout->addLayout(form);
+
+    auto *options = new QHBoxLayout;
+    auto addGroup = [this, options](const QString &name, std::initializer_list<const char *> captions) {
+        auto *box = new QGroupBox(this);
+        auto *column = new QVBoxLayout(box);
+        auto *group = new QButtonGroup(box);
+        int i = 0;
+        for (const char *caption : captions) {
+            auto *option = new QRadioButton(tr(caption), box);
+            option->setObjectName(name + QLatin1Char('_') + QString::number(i++));
+            group->addButton(option);
+            column->addWidget(option);
+        }
+        options->addWidget(box);
+    };
+    addGroup(QStringLiteral("Test_Selection_Option"),
+             {"Port 1 -> Port 2", "Port 2 -> Port 1", "Port 1 <-> Port 2", "Port 1 Loopback",
+              "Port 1 Send Only", "Port 1 Receive Only"});
+    addGroup(QStringLiteral("TestType_Option"),
+             {"Continuous", "Timed", "Number of Runs", "Single Step", "Break on Error"});
+    addGroup(QStringLiteral("Option_TXSelection"), {"", ""});
+    auto *display = new QGroupBox(this);
+    auto *displayColumn = new QVBoxLayout(display);
+    auto *displayGroup = new QButtonGroup(display);
+    for (int i : {2, 3}) {
+        auto *option = new QRadioButton(i == 2 ? tr("ASCII") : tr("Hex"), display);
+        option->setObjectName(QStringLiteral("TerminalDisplay_%1").arg(i));
+        displayGroup->addButton(option);
+        displayColumn->addWidget(option);
+    }
+    options->addWidget(display);
+    auto *checks = new QVBoxLayout;
+    const char *checkNames[3][2] = {{"Check_OnlyShowErrors", "Only Display Errors"},
+                                    {"Check_PingTimeStamp", "Packet Time Stamp"},
+                                    {"APIPingCheck", "API"}};
+    for (const auto &c : checkNames) {
+        auto *check = new QCheckBox(tr(c[1]), this);
+        check->setObjectName(QString::fromLatin1(c[0]));
+        checks->addWidget(check);
+    }
+    options->addLayout(checks);
+    options->addStretch(1);
+    layout->addLayout(options);
 
     auto *views = new QHBoxLayout;
     mViewTx = new QRadioButton(tr("View TX Packets"), this);
