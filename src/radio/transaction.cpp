@@ -1,0 +1,87 @@
+#include "radio/transaction.h"
+
+#include "radio/transactionlink.h"
+#include "shell/sharedstate.h"
+#include "shell/waiter.h"
+
+namespace veltrio {
+
+Q_LOGGING_CATEGORY(lcRadio, "veltrio.radio", QtWarningMsg)
+
+RadioTransaction::RadioTransaction(TransactionLink *links, SharedState *state, int deadlineMs)
+    : mLinks(links), mState(state), mDeadlineMs(kDefaultDeadlineMs)
+{
+    setDeadlineMs(deadlineMs);
+}
+
+bool RadioTransaction::setDeadlineMs(int ms)
+{
+    if (ms < kMinDeadlineMs || ms > kMaxDeadlineMs)
+        return false;
+    mDeadlineMs = ms;
+    return true;
+}
+
+int RadioTransaction::deadlineFromSetting(const QString &text)
+{
+    bool ok = false;
+    const int ms = text.trimmed().toInt(&ok);
+    if (!ok || ms < kMinDeadlineMs || ms > kMaxDeadlineMs)
+        return kDefaultDeadlineMs;
+    return ms;
+}
+
+bool RadioTransaction::matches(const QByteArray &received, const QByteArray &expected, int trailingCount)
+{
+    return trailingCount >= 0 && received.size() == expected.size() + trailingCount
+           && received.startsWith(expected);
+}
+
+bool RadioTransaction::sendAndExpect(int link, bool rtsLevel, const QByteArray &request,
+                                     const QByteArray &expected, int replyStart, QByteArray *reply,
+                                     int trailingCount)
+{
+    if (link < 0 || link > 1 || trailingCount < 0)
+        return false;
+    // Two exchanges on one link would empty each other's buffer.
+    if (mLinks->exchangeActive(link)) {
+        qCWarning(lcRadio) << "exchange refused: link" << link << "is busy";
+        if (reply)
+            reply->clear();
+        return false;
+    }
+    mLinks->setExchangeActive(link, true);
+
+    mLinks->clearRxBuffer(link);
+    mLinks->setRtsLine(rtsLevel, link);
+    if (!mLinks->sendTxData(link, request))
+        qCDebug(lcRadio) << "send failed on link" << link; // the link reports it; the wait times out
+    qCDebug(lcRadio) << "link" << link << "sent" << request.toHex(' ');
+
+    bool ok = true;
+    if (expected.isEmpty() && trailingCount == 0) {
+        mState->waitExpired.turnOff();
+    } else {
+        Waiter w(mDeadlineMs);
+        w.wakeOn(mLinks, &TransactionLink::rxAppended);
+        w.markExpiredIn(&mState->waitExpired);
+        if (mAbort)
+            w.stopOn(mAbort);
+        const QByteArray &rx = mLinks->rxBuffer(link);
+        ok = w.wait([&] { return matches(rx, expected, trailingCount); }) == Waiter::Result::Done;
+        qCDebug(lcRadio) << "link" << link << (ok ? "reply" : "no match, buffer") << rx.toHex(' ');
+    }
+
+    if (!ok) {
+        if (reply)
+            reply->clear();
+    } else {
+        if (replyStart > 0 && reply)
+            *reply = mLinks->rxBuffer(link).mid(replyStart - 1);
+        mLinks->clearRxBuffer(link);
+    }
+    mLinks->setExchangeActive(link, false);
+    return ok;
+}
+
+} // namespace veltrio

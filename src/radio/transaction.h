@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QByteArray>
+#include <QLoggingCategory>
+
+namespace veltrio {
+
+class Flag;
+class SharedState;
+class TransactionLink;
+
+Q_DECLARE_LOGGING_CATEGORY(lcRadio)
+
+/// The one command exchange with a radio (SendAndExpect): empty the link's
+/// receive buffer, set RTS, send the request, and wait until the receive
+/// buffer holds exactly the expected bytes followed by exactly the trailing
+/// count of further bytes, or until the exchange's own deadline passes.
+///
+/// Each exchange has its own deadline (default 2000 ms; the settings key
+/// kDeadlineKey in "Settings" holds it). The wait sleeps in a local event
+/// loop and wakes on arriving bytes; a reply that is complete when the
+/// deadline passes still counts.
+class RadioTransaction
+{
+public:
+    static constexpr int kDefaultDeadlineMs = 2000;
+    static constexpr int kMinDeadlineMs = 50;
+    static constexpr int kMaxDeadlineMs = 60000;
+    /// Settings key (section "Settings") of the exchange deadline in ms.
+    static constexpr const char *kDeadlineKey = "RadioReplyTimeout";
+
+    RadioTransaction(TransactionLink *links, SharedState *state, int deadlineMs = kDefaultDeadlineMs);
+
+    /// Sets the deadline; values outside kMinDeadlineMs..kMaxDeadlineMs are refused.
+    bool setDeadlineMs(int ms);
+    int deadlineMs() const { return mDeadlineMs; }
+    /// The deadline from a settings text; the default when it is not a valid number.
+    static int deadlineFromSetting(const QString &text);
+
+    /// Also end a wait (as a failure) when \a flag turns on: closing the window.
+    void setAbortFlag(const Flag *flag) { mAbort = flag; }
+
+    /// The exchange. \a replyStart is 1-based into the received bytes (0: \a reply
+    /// is left alone). True when the reply matched, or at once after sending when
+    /// nothing is expected. False on expiry (reply emptied, received bytes left in
+    /// the buffer), when the link is busy with another exchange, or when aborted.
+    bool sendAndExpect(int link, bool rtsLevel, const QByteArray &request, const QByteArray &expected,
+                       int replyStart, QByteArray *reply, int trailingCount);
+
+    /// The whole-buffer match rule, on its own.
+    static bool matches(const QByteArray &received, const QByteArray &expected, int trailingCount);
+
+    TransactionLink *links() const { return mLinks; }
+    SharedState *state() const { return mState; }
+
+private:
+    TransactionLink *mLinks;
+    SharedState *mState;
+    int mDeadlineMs;
+    const Flag *mAbort = nullptr;
+};
+
+} // namespace veltrio
