@@ -78,8 +78,10 @@ QString settingsString(const PortSettingsRecord &s)
     return QStringLiteral("%1,%2,%3,%4").arg(s.baud).arg(s.parity).arg(s.dataBits).arg(stop);
 }
 
-std::optional<LinkTarget> serialTarget(const PortSettingsRecord &s, QString *reason)
+std::optional<LinkTarget> serialTarget(const PortSettingsRecord &s, QString *reasonOut)
 {
+    QString spare;
+    QString *reason = reasonOut ? reasonOut : &spare;
     LinkTarget t;
     const QString letters = QStringLiteral("NEOMS");
     if (s.baud <= 0) {
@@ -105,8 +107,10 @@ std::optional<LinkTarget> serialTarget(const PortSettingsRecord &s, QString *rea
     return t;
 }
 
-std::optional<LinkTarget> tcpTarget(const LinkConfig &config, QString *reason)
+std::optional<LinkTarget> tcpTarget(const LinkConfig &config, QString *reasonOut)
 {
+    QString spare;
+    QString *reason = reasonOut ? reasonOut : &spare;
     quint32 ip = 0;
     for (const QString &octet : config.octets) {
         const QString text = octet.trimmed();

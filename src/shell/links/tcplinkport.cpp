@@ -38,7 +38,7 @@ bool TcpLinkPort::write(const QByteArray &data)
 
 QByteArray TcpLinkPort::readAll()
 {
-    return mSocket.readAll();
+    return mSocket.isOpen() ? mSocket.readAll() : QByteArray();
 }
 
 } // namespace veltrio

@@ -1,0 +1,162 @@
+// A TCP link to a local server on 127.0.0.1: every byte value both ways,
+// a peer that closes, a port where nobody listens.
+#include "shell/links/linktexts.h"
+#include "shell/links/links.h"
+#include "shell/sharedstate.h"
+#include "support/recordingmessages.h"
+
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace veltrio;
+
+namespace {
+
+QByteArray everyByte()
+{
+    QByteArray all;
+    for (int b = 0; b < 256; ++b)
+        all.append(char(b));
+    return all;
+}
+
+struct TcpFixture
+{
+    SharedState state;
+    test::RecordingMessages messages;
+    Links links{&state};
+    QTcpServer server;
+
+    TcpFixture()
+    {
+        links.setMessages(&messages);
+        state.stopRequested.turnOn();
+        server.listen(QHostAddress(QStringLiteral("127.0.0.1")), 0);
+        point(1, server.serverPort());
+    }
+
+    void point(int link, quint16 port)
+    {
+        LinkConfig &c = links.config(link);
+        c.tcp = true;
+        const char *octets[4] = {"127", "0", "0", "1"};
+        for (int k = 0; k < 4; ++k)
+            c.octets[k] = QString::fromLatin1(octets[k]);
+        c.tcpPort = QString::number(port);
+    }
+
+    /// The server's end of the connection the link made.
+    QTcpSocket *accept()
+    {
+        if (!server.hasPendingConnections())
+            server.waitForNewConnection(2000);
+        return server.nextPendingConnection();
+    }
+};
+
+QByteArray readAtLeast(QTcpSocket *s, qsizetype count)
+{
+    QByteArray got;
+    (void)QTest::qWaitFor(
+        [&] {
+            got += s->readAll();
+            return got.size() >= count;
+        },
+        5000);
+    return got;
+}
+
+} // namespace
+
+TEST(LinksTcp, EveryByteBothWaysThroughALocalServer)
+{
+    TcpFixture f;
+    ASSERT_TRUE(f.server.isListening());
+    ASSERT_TRUE(f.links.openLink(1)) << f.links.status(1).reason.toStdString();
+    EXPECT_EQ(f.links.stateText(1), QStringLiteral("Connected"));
+    EXPECT_EQ(f.links.status(1).statePanel, QStringLiteral("Port2: Connected"));
+    QTcpSocket *peer = f.accept();
+    ASSERT_NE(peer, nullptr);
+
+    const QByteArray all = everyByte();
+    ASSERT_TRUE(f.links.sendTxData(1, all));
+    EXPECT_EQ(readAtLeast(peer, all.size()), all);
+
+    QSignalSpy appended(&f.links, &Links::rxAppended);
+    peer->write(all);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return f.links.rxBuffer(1).size() >= all.size(); }, 5000));
+    EXPECT_EQ(f.links.rxBuffer(1), all);
+    EXPECT_GE(appended.size(), 1);
+    EXPECT_EQ(appended.first().at(0).toInt(), 1);
+
+    // Nothing waits: a read finds nothing, twice.
+    EXPECT_TRUE(f.links.readRxData(1).isEmpty());
+    EXPECT_TRUE(f.links.readRxData(1).isEmpty());
+    EXPECT_TRUE(f.messages.texts.isEmpty());
+
+    // RTS and break mean nothing on TCP.
+    f.links.setRtsLine(true, 1);
+    EXPECT_EQ(f.links.status(1).rtsPanel, QStringLiteral("RTS Port2: High"));
+    f.links.sendBreak(1, 1000);
+
+    f.links.closeLink(1);
+    EXPECT_EQ(f.links.stateText(1), QStringLiteral("Closed"));
+    EXPECT_EQ(f.links.status(1).statePanel, QStringLiteral("Port2: Closed"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return peer->state() == QAbstractSocket::UnconnectedState; }, 3000));
+}
+
+TEST(LinksTcp, PeerThatClosesIsNoticedAtOnceAndReported)
+{
+    TcpFixture f;
+    ASSERT_TRUE(f.links.openLink(1));
+    QTcpSocket *peer = f.accept();
+    ASSERT_NE(peer, nullptr);
+    peer->write(QByteArrayLiteral("goodbye\xff"));
+    peer->flush();
+    peer->disconnectFromHost();
+
+    EXPECT_TRUE(QTest::qWaitFor([&] { return f.links.stateText(1) == QStringLiteral("Closed"); }, 5000));
+    EXPECT_EQ(f.links.status(1).statePanel, QStringLiteral("Port2: Closed"));
+    EXPECT_EQ(f.links.rxBuffer(1), QByteArrayLiteral("goodbye\xff"));
+    EXPECT_TRUE(f.messages.texts.isEmpty());
+
+    f.state.stopRequested.turnOff(); // a test runs
+    EXPECT_FALSE(f.links.sendTxData(1, QByteArrayLiteral("anyone?")));
+    EXPECT_EQ(f.messages.texts, QStringList{QString::fromLatin1(linktexts::kTcpUnableToOpen)});
+    EXPECT_TRUE(f.state.stopRequested.isOn());
+    EXPECT_TRUE(f.state.stopLoops.isOn());
+}
+
+TEST(LinksTcp, NobodyListeningEndsClosedWithoutAMessage)
+{
+    TcpFixture f;
+    const quint16 port = f.server.serverPort();
+    f.server.close();
+    f.point(0, port);
+    const QString cts = f.links.status(0).ctsPanel;
+    EXPECT_FALSE(f.links.openLink(0));
+    EXPECT_EQ(f.links.stateText(0), QStringLiteral("Closed"));
+    EXPECT_EQ(f.links.status(0).statePanel, QStringLiteral("Port1: Closed"));
+    EXPECT_EQ(f.links.status(0).ctsPanel, cts);
+    EXPECT_FALSE(f.links.status(0).reason.isEmpty());
+    EXPECT_TRUE(f.messages.texts.isEmpty());
+}
+
+TEST(LinksTcp, OpenPortReconnects)
+{
+    TcpFixture f;
+    ASSERT_TRUE(f.links.openLink(1));
+    std::unique_ptr<QTcpSocket> first(f.accept());
+    f.links.openPortByHand(1);
+    EXPECT_EQ(f.links.stateText(1), QStringLiteral("Connected"));
+    std::unique_ptr<QTcpSocket> second(f.accept());
+    ASSERT_NE(second, nullptr);
+    ASSERT_TRUE(f.links.sendTxData(1, QByteArrayLiteral("again")));
+    EXPECT_EQ(readAtLeast(second.get(), 5), QByteArrayLiteral("again"));
+}
