@@ -3,6 +3,7 @@
 #include "params/eepromimage.h"
 #include "radio/eepromaddress.h"
 #include "radio/eepromfiles.h"
+#include "shell/messages.h"
 
 #include <QDir>
 #include <QFile>
@@ -85,6 +86,18 @@ ArchiveResult appendToArchive(const QString &directory, const EepromImage &image
         return result;
     result.outcome = ArchiveResult::Written;
     return result;
+}
+
+bool archiveEeprom(const QString &programDir, const EepromImage &image, int productIndex, Messages &messages,
+                   const QString &comment, bool onlyIfNew)
+{
+    const ArchiveResult r
+        = appendToArchive(archiveDirectory(programDir), image, productIndex, comment, onlyIfNew);
+    if (r.outcome == ArchiveResult::Failed) {
+        messages.show(r.error, Messages::Buttons::Ok, Messages::Icon::Warning);
+        return false;
+    }
+    return true;
 }
 
 } // namespace veltrio

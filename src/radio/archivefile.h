@@ -38,3 +38,15 @@ ArchiveResult appendToArchive(const QString &directory, const EepromImage &image
                               const QDateTime &when = QDateTime::currentDateTime());
 
 } // namespace veltrio
+
+namespace veltrio {
+
+class Messages;
+
+/// Archives \a image of the selected product in the archive folder of
+/// \a programDir, as the reads (\a onlyIfNew, comment "Default") and the
+/// writes do. A failure is shown through \a messages; returns false then.
+bool archiveEeprom(const QString &programDir, const EepromImage &image, int productIndex, Messages &messages,
+                   const QString &comment, bool onlyIfNew);
+
+} // namespace veltrio

@@ -21,6 +21,26 @@ char hexDigitOf(int key)
     return 0;
 }
 
+/// Shift, Ctrl, Alt and the lock keys: pressed on their own on the way to a
+/// digit (Shift+C), so they neither end an entry nor move the cursor.
+bool isModifierKey(int key)
+{
+    switch (key) {
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+    case Qt::Key_Meta:
+    case Qt::Key_Super_L:
+    case Qt::Key_Super_R:
+    case Qt::Key_CapsLock:
+    case Qt::Key_NumLock:
+        return true;
+    default:
+        return false;
+    }
+}
+
 int hexValue(char c)
 {
     if (c >= '0' && c <= '9')
@@ -143,7 +163,7 @@ void EepromPane::abandonEntry()
 
 void EepromPane::keyDown(int key)
 {
-    if (mText.isEmpty())
+    if (mText.isEmpty() || isModifierKey(key))
         return;
     const char digit = hexDigitOf(key);
     if (!digit) {

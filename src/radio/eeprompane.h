@@ -73,8 +73,9 @@ public:
     void abandonEntry();
 
     /// A key pressed in the pane (a Qt::Key). Modifiers play no part: Ctrl+C
-    /// types the digit C. Hex digits type, cursor keys move, anything else
-    /// abandons a half-typed byte and does nothing more.
+    /// types the digit C, and Shift, Ctrl or Alt pressed on their own do
+    /// nothing. Hex digits type, cursor keys move, anything else abandons a
+    /// half-typed byte and does nothing more.
     void keyDown(int key);
     /// A mouse release with the caret at \a position of the pane text.
     void mouseUp(int position);

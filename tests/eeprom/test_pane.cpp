@@ -23,7 +23,8 @@ EepromImage countingImage()
 }
 
 /// Presses the keys named in \a keys: hex digits as themselves, and
-/// R L U D H E P N X for Right, Left, Up, Down, Home, End, PageUp, PageDown, Esc.
+/// R L U D H E P N X S for Right, Left, Up, Down, Home, End, PageUp, PageDown,
+/// Esc, Shift.
 void press(EepromPane &pane, const char *keys)
 {
     for (const char *k = keys; *k; ++k) {
@@ -37,6 +38,7 @@ void press(EepromPane &pane, const char *keys)
         case 'P': pane.keyDown(Qt::Key_PageUp); break;
         case 'N': pane.keyDown(Qt::Key_PageDown); break;
         case 'X': pane.keyDown(Qt::Key_Escape); break;
+        case 'S': pane.keyDown(Qt::Key_Shift); break;
         default:
             if (*k >= '0' && *k <= '9')
                 pane.keyDown(Qt::Key_0 + (*k - '0'));
@@ -127,6 +129,7 @@ INSTANTIATE_TEST_SUITE_P(Table, EepromPaneKeys, ::testing::Values(
     KeyCase{0x40, "a5", 0x41, 0x40, 0xA5},
     KeyCase{0x40, "3R", 0x41, -1, 0},        // abandoned, then moved
     KeyCase{0x40, "3X", 0x40, -1, 0},        // Esc abandons and stays
+    KeyCase{0x40, "3Sc", 0x41, 0x40, 0x3C},  // Shift on its own changes nothing
     KeyCase{0x40, "3U", 0x30, -1, 0},
     KeyCase{0x05, "U", 0x05, -1, 0},         // first row: Up does nothing
     KeyCase{0x00, "U", 0x00, -1, 0},

@@ -1,0 +1,166 @@
+#include "radio/ui/eepromfilecommands.h"
+
+#include "params/eepromimage.h"
+#include "radio/eepromaddress.h"
+#include "radio/eepromfiles.h"
+#include "radio/eepromviewcodec.h"
+#include "radio/ui/eepromeditor.h"
+#include "shell/messages.h"
+#include "shell/sharedstate.h"
+
+#include <QAbstractButton>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+namespace veltrio {
+
+namespace {
+
+const char *const kConfigurePages[] = {"ConfigurePageA", "ConfigurePageB", "ConfigurePageC"};
+
+QList<QAbstractButton *> buttonsNamed(QWidget *root, const QString &name)
+{
+    const QRegularExpression pattern(QStringLiteral("^%1(_\\d+)?$").arg(name));
+    QList<QAbstractButton *> out;
+    for (const char *page : kConfigurePages) {
+        if (QWidget *w = root->findChild<QWidget *>(QString::fromLatin1(page)))
+            out += w->findChildren<QAbstractButton *>(pattern);
+    }
+    return out;
+}
+
+} // namespace
+
+EepromFileCommands::EepromFileCommands(EepromEditor &editor, QObject *parent)
+    : QObject(parent), mEditor(editor)
+{
+    chooseSaveFile = [this](const QString &suggested) { return defaultSaveDialog(suggested); };
+    chooseLoadFile = [this] { return defaultLoadDialog(); };
+}
+
+void EepromFileCommands::attach(QWidget *root)
+{
+    for (QAbstractButton *b : buttonsNamed(root, QStringLiteral("Command3")))
+        connect(b, &QAbstractButton::clicked, this, &EepromFileCommands::saveToFile, Qt::UniqueConnection);
+    for (QAbstractButton *b : buttonsNamed(root, QStringLiteral("Command4")))
+        connect(b, &QAbstractButton::clicked, this, &EepromFileCommands::loadFile, Qt::UniqueConnection);
+}
+
+QString EepromFileCommands::saveFilter()
+{
+    return QStringLiteral("Text Files (*.txt);;Veltrio E") + QChar(0xB2) + QStringLiteral(" DOS Format (*.ee)");
+}
+
+QString EepromFileCommands::loadFilter()
+{
+    return QStringLiteral("Text Files (*.txt *.ee)");
+}
+
+QString EepromFileCommands::defaultSaveDialog(const QString &suggested) const
+{
+    QString filter;
+    QString path = QFileDialog::getSaveFileName(mEditor.root(), tr("Save to File"), suggested, saveFilter(),
+                                                &filter);
+    if (!path.isEmpty() && QFileInfo(path).suffix().isEmpty())
+        path += filter.contains(QStringLiteral("*.ee")) ? QStringLiteral(".ee") : QStringLiteral(".txt");
+    return path;
+}
+
+QString EepromFileCommands::defaultLoadDialog() const
+{
+    return QFileDialog::getOpenFileName(mEditor.root(), tr("Load File"), QString(), loadFilter());
+}
+
+bool EepromFileCommands::storeGuiView(const QString &afterwards)
+{
+    EepromImage copy = mEditor.image();
+    QString field;
+    if (!mEditor.codec().encode(&copy, &field)) {
+        mEditor.messages().show(QStringLiteral("\"%1\" holds a value that cannot be stored in the EEPROM image.  %2")
+                                    .arg(field, afterwards),
+                                Messages::Buttons::Ok, Messages::Icon::Warning);
+        return false;
+    }
+    copy.setHasImage(true);
+    mEditor.image() = copy;
+    mEditor.buildEditorPane();
+    return true;
+}
+
+bool EepromFileCommands::saveToFile()
+{
+    if (mEditor.pane().isEmpty()) {
+        mEditor.messages().show(QStringLiteral("There is no EEPROM image to save yet.  Read the radio or load a file first."));
+        return false;
+    }
+    const int selected = mEditor.pane().selectedAddress();
+    if (!mEditor.editorViewShown() && !storeGuiView(QStringLiteral("Nothing was saved.")))
+        return false;
+    const QString path
+        = chooseSaveFile(defaultEepromFileName(mEditor.image(), mEditor.state().productIndex));
+    if (path.isEmpty()) {
+        mEditor.focusPane();
+        mEditor.selectEditorByte(selected);
+        return false;
+    }
+    return saveTo(path);
+}
+
+bool EepromFileCommands::saveTo(const QString &path)
+{
+    EepromPane &pane = mEditor.pane();
+    if (pane.isEmpty())
+        return false;
+    const int selected = pane.selectedAddress();
+    pane.abandonEntry();
+    const QByteArray content
+        = eepromFileFormatFor(path) == EepromFileFormat::Dump ? dumpText(pane.bytes()) : pane.text();
+    QString error;
+    const bool ok = writeFileAtomically(path, content, &error);
+    if (!ok)
+        mEditor.messages().show(error, Messages::Buttons::Ok, Messages::Icon::Warning);
+    mEditor.focusPane();
+    mEditor.selectEditorByte(selected);
+    return ok;
+}
+
+bool EepromFileCommands::loadFile()
+{
+    const QString path = chooseLoadFile();
+    if (path.isEmpty()) {
+        mEditor.focusPane();
+        return false;
+    }
+    return loadFrom(path);
+}
+
+bool EepromFileCommands::loadFrom(const QString &path)
+{
+    const EepromFileData data = readEepromFile(path);
+    if (!data.ok) {
+        mEditor.messages().show(data.error, Messages::Buttons::Ok, Messages::Icon::Warning);
+        mEditor.focusPane();
+        return false;
+    }
+    const int selected = mEditor.pane().selectedAddress();
+    if (mEditor.pane().isEmpty())
+        mEditor.codec().resetFeatureChecks();
+    EepromImage loaded = mEditor.image();
+    loaded.setBytes(0, data.bytes);
+    loaded.setHasImage(true);
+    mEditor.image() = loaded;
+    mEditor.buildEditorPane();
+    mEditor.codec().decode(mEditor.image());
+    mEditor.selectEditorByte(selected);
+    if (!mEditor.editorViewShown()) {
+        // The pane shows what a write from the GUI view would send.
+        storeGuiView(QStringLiteral("The image stays as it was loaded."));
+        mEditor.selectEditorByte(selected);
+    } else {
+        mEditor.focusPane();
+    }
+    return true;
+}
+
+} // namespace veltrio
