@@ -1,0 +1,176 @@
+// Radio exchanges over TCP against the module simulator:
+//  - 1000 SendAndExpect round trips through the program's links, against a
+//    minimal client doing the same exchanges with plain blocking sockets, in
+//    the same run (interleaved rounds, so both see the same machine);
+//  - the CPU time of one unanswered exchange waiting out its 2 s deadline.
+#include "radio/transaction.h"
+#include "radio/transactionlink.h"
+#include "shell/links/links.h"
+#include "shell/sharedstate.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QRegularExpression>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <ctime>
+
+using namespace veltrio;
+
+namespace {
+
+constexpr int kExchanges = 1000;
+constexpr int kRounds = 10;
+
+const QByteArray kExpected("\xCC\x40\x40", 3);
+constexpr int kTrailing = 64;
+
+QByteArray request(int i)
+{
+    QByteArray r("\xCC\xC0\x00\x40", 4);
+    r[2] = char((i % 4) * 0x40);
+    return r;
+}
+
+QByteArray expected(int i)
+{
+    QByteArray e("\xCC\x00\x40", 3);
+    e[1] = char((i % 4) * 0x40);
+    return e;
+}
+
+/// Starts modsim with its arguments and reads the ports it announces.
+bool startModsim(QProcess *p, const QStringList &args, quint16 ports[2])
+{
+    p->start(QStringLiteral(VELTRIO_MODSIM_PATH), args);
+    if (!p->waitForStarted(5000))
+        return false;
+    QByteArray out;
+    while (!out.contains("ready\n")) {
+        if (!p->waitForReadyRead(5000))
+            return false;
+        out += p->readAllStandardOutput();
+    }
+    static const QRegularExpression re(QStringLiteral("m(\\d) listening on 127\\.0\\.0\\.1:(\\d+)"));
+    auto it = re.globalMatch(QString::fromLatin1(out));
+    while (it.hasNext()) {
+        const auto m = it.next();
+        ports[m.captured(1).toInt() - 1] = m.captured(2).toUShort();
+    }
+    return ports[0] != 0;
+}
+
+/// The baseline: a blocking socket, send, read until the whole reply is in.
+struct PlainClient
+{
+    int fd = -1;
+    bool connect(quint16 port)
+    {
+        fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        int one = 1;
+        ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_port = htons(port);
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        return ::connect(fd, reinterpret_cast<sockaddr *>(&a), sizeof a) == 0;
+    }
+    bool exchange(const QByteArray &req, const QByteArray &exp)
+    {
+        if (::send(fd, req.constData(), size_t(req.size()), 0) != req.size())
+            return false;
+        char buf[256];
+        qsizetype got = 0;
+        const qsizetype want = exp.size() + kTrailing;
+        while (got < want) {
+            const ssize_t n = ::recv(fd, buf + got, size_t(want - got), 0);
+            if (n <= 0)
+                return false;
+            got += n;
+        }
+        return QByteArray(buf, int(exp.size())) == exp;
+    }
+    ~PlainClient()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+};
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QProcess sim;
+    quint16 ports[2] = {0, 0};
+    if (!startModsim(&sim, {QStringLiteral("--product"), QStringLiteral("QM7380"), QStringLiteral("--tcp"),
+                            QStringLiteral("0"), QStringLiteral("--second-module"), QStringLiteral("--second-tcp"),
+                            QStringLiteral("0")},
+                     ports)) {
+        std::printf("BENCH sendandexpect_tcp ratio=nan goal=1.5 error=modsim_did_not_start\n");
+        return 1;
+    }
+
+    SharedState state;
+    Links links(&state);
+    LinkConfig &c = links.config(0);
+    c.tcp = true;
+    c.octets[0] = QStringLiteral("127");
+    c.octets[1] = QStringLiteral("0");
+    c.octets[2] = QStringLiteral("0");
+    c.octets[3] = QStringLiteral("1");
+    c.tcpPort = QString::number(ports[0]);
+    if (!links.openLink(0)) {
+        std::printf("BENCH sendandexpect_tcp ratio=nan goal=1.5 error=link_did_not_open\n");
+        return 1;
+    }
+    LinksTransactionLink adapter(&links);
+    RadioTransaction t(&adapter, &state);
+    PlainClient plain;
+    if (!plain.connect(ports[1])) {
+        std::printf("BENCH sendandexpect_tcp ratio=nan goal=1.5 error=plain_client_did_not_connect\n");
+        return 1;
+    }
+
+    qint64 programNs = 0, plainNs = 0;
+    int programOk = 0, plainOk = 0;
+    QElapsedTimer timer;
+    for (int round = 0; round < kRounds; ++round) {
+        const int n = kExchanges / kRounds;
+        timer.start();
+        for (int i = 0; i < n; ++i) {
+            QByteArray reply;
+            programOk += t.sendAndExpect(0, true, request(i), expected(i), 4, &reply, kTrailing);
+        }
+        programNs += timer.nsecsElapsed();
+        timer.start();
+        for (int i = 0; i < n; ++i)
+            plainOk += plain.exchange(request(i), expected(i));
+        plainNs += timer.nsecsElapsed();
+    }
+    const double ratio = double(programNs) / double(plainNs);
+    std::printf("BENCH sendandexpect_tcp ratio=%.3f goal=1.5 exchanges=%d program_ms=%.1f plain_ms=%.1f "
+                "program_ok=%d plain_ok=%d\n",
+                ratio, kExchanges, programNs / 1e6, plainNs / 1e6, programOk, plainOk);
+
+    // An exchange nobody answers: it should sleep through its 2 s deadline.
+    QElapsedTimer wall;
+    const std::clock_t c0 = std::clock();
+    wall.start();
+    const bool answered = t.sendAndExpect(0, true, QByteArray("AT+++X", 6), QByteArray("never"), 0, nullptr, 0);
+    const double cpuMs = double(std::clock() - c0) * 1000.0 / CLOCKS_PER_SEC;
+    std::printf("BENCH sendandexpect_unanswered_cpu ratio=%.4f goal=0.02 cpu_ms=%.1f wall_ms=%lld answered=%d\n",
+                cpuMs / double(wall.elapsed()), cpuMs, static_cast<long long>(wall.elapsed()), int(answered));
+
+    sim.write("quit\n");
+    sim.waitForFinished(2000);
+    return 0;
+}
