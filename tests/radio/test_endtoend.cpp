@@ -256,3 +256,40 @@ INSTANTIATE_TEST_SUITE_P(Links, EndToEnd, ::testing::Values(Transport::Tcp, Tran
                          [](const ::testing::TestParamInfo<Transport> &info) {
                              return info.param == Transport::Tcp ? std::string("Tcp") : std::string("Pty");
                          });
+
+TEST_P(EndToEnd, RangeTestFarEnd)
+{
+    {
+        // QM6490: "UUU:", two length bytes and the data go out of one module;
+        // the other gives out the length bytes and the data.
+        ModsimProcess sim(QStringList{QStringLiteral("--product"), QStringLiteral("QM6490"),
+                                      QStringLiteral("--second-module")} + front() + front("second-"));
+        ASSERT_TRUE(sim.ready());
+        Program p;
+        p.state.productIndex = QM6490;
+        ASSERT_TRUE(p.open(0, GetParam(), sim, 0));
+        ASSERT_TRUE(p.open(1, GetParam(), sim, 1));
+        p.links.clearRxBuffer(1);
+        ASSERT_TRUE(p.links.sendTxData(0, QByteArray("UUU:\x00\x05hello", 11)));
+        Waiter w(2000);
+        w.wakeOn(&p.links, &Links::rxAppended);
+        EXPECT_EQ(w.wait([&] { return p.links.rxBuffer(1).size() >= 7; }), Waiter::Result::Done);
+        EXPECT_EQ(p.links.rxBuffer(1), QByteArray("\x00\x05hello", 7));
+    }
+    {
+        // Loop-back: with --echo the far end sends the data back to the sender.
+        ModsimProcess sim(QStringList{QStringLiteral("--product"), QStringLiteral("QM7310"),
+                                      QStringLiteral("--switch"), QStringLiteral("normal"),
+                                      QStringLiteral("--echo")} + front());
+        ASSERT_TRUE(sim.ready());
+        Program p;
+        p.state.productIndex = QM7310;
+        ASSERT_TRUE(p.open(0, GetParam(), sim, 0));
+        p.links.clearRxBuffer(0);
+        ASSERT_TRUE(p.links.sendTxData(0, "0123456789ABCDEFGHIJ"));
+        Waiter w(2000);
+        w.wakeOn(&p.links, &Links::rxAppended);
+        EXPECT_EQ(w.wait([&] { return p.links.rxBuffer(0).size() >= 20; }), Waiter::Result::Done);
+        EXPECT_EQ(p.links.rxBuffer(0), "0123456789ABCDEFGHIJ");
+    }
+}
