@@ -1,5 +1,6 @@
 #pragma once
 
+#include "params/eepromimage.h"
 #include "shell/flag.h"
 
 #include <QByteArray>
@@ -41,6 +42,9 @@ public:
     QString commIniPath;        ///< command-set file of the Command page
 
     int eepromLastAddress = 0;
+    /// The working copy of the module's 256 EEPROM bytes: filled by a read, a
+    /// file load or a GUI-view encode; what a write sends.
+    EepromImage eepromImage;
     bool isNtPlatform = false;
     bool labBuildMode = false;
     bool customerModeFlag = false;
