@@ -1,0 +1,138 @@
+#pragma once
+
+// A window with the three Configure pages, the tab control, the product and
+// baud lists and everything the product layout and the row editors work on,
+// without the rest of the main window.
+#include "configure/configurestate.h"
+#include "configure/ui/genericroweditor.h"
+#include "params/ui/configurepage.h"
+#include "params/ui/productfields.h"
+#include "params/ui/productlayout.h"
+#include "shell/products.h"
+#include "shell/sharedstate.h"
+#include "shell/timers.h"
+#include "support/recordingmessages.h"
+#include "testpages/testpagesservice.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace veltrio::test {
+
+/// Records the loads the layout asks of the test pages.
+class RecordingTestPages : public TestPagesService
+{
+public:
+    void loadCommandSetFile(const QString &path, bool showErrors) override
+    {
+        calls << QStringLiteral("commands %1 %2").arg(path).arg(showErrors);
+    }
+    void loadPingFile(const QString &path, bool showErrors) override
+    {
+        calls << QStringLiteral("ping %1 %2").arg(path).arg(showErrors);
+    }
+    QStringList calls;
+};
+
+struct LayoutHarness
+{
+    RecordingMessages messages;
+    SharedState state;
+    RecordingTestPages testPages;
+    QWidget window;
+    QTabWidget *tabs = nullptr;
+    ConfigurePage *pages[3] = {};
+    QComboBox *productList = nullptr;
+    QComboBox *baud[2] = {};
+    QCheckBox *atCheck = nullptr;
+    RadioTimers timers{&state, &messages};
+    ConfigureState configure;
+    ProductFields *fields = nullptr;
+    GenericRowEditor *editor = nullptr;
+    std::unique_ptr<ProductLayout> layout;
+
+    LayoutHarness()
+    {
+        window.setObjectName(QStringLiteral("Main"));
+        auto *v = new QVBoxLayout(&window);
+        tabs = new QTabWidget(&window);
+        tabs->setObjectName(QStringLiteral("SSTab1"));
+        v->addWidget(tabs);
+        for (int f = 0; f < 3; ++f) {
+            pages[f] = new ConfigurePage(ConfigurePage::Family(f), tabs);
+            tabs->addTab(pages[f], QStringLiteral("Configure"));
+        }
+        for (const char *t : {"Range Test", "Terminal/Chat", "Command"})
+            tabs->addTab(new QWidget(tabs), QString::fromLatin1(t));
+        auto *pc = new QWidget(tabs);
+        tabs->addTab(pc, QStringLiteral("PC Settings"));
+        productList = new QComboBox(pc);
+        productList->setObjectName(QStringLiteral("Combo1"));
+        for (int p = 1; p <= kProductCount; ++p)
+            productList->addItem(QString::fromLatin1(productInfo(p)->listText), p);
+        productList->setCurrentIndex(-1);
+        for (int i = 0; i < 2; ++i) {
+            baud[i] = new QComboBox(pc);
+            baud[i]->setObjectName(QStringLiteral("Settings_Baud_Box_%1").arg(i));
+            for (const char *b : {"110", "300", "1200", "2400", "4800", "9600", "14400", "19200", "28800",
+                                  "38400", "57600", "115200", "460800"})
+                baud[i]->addItem(QString::fromLatin1(b));
+            baud[i]->setCurrentIndex(5);
+        }
+        atCheck = new QCheckBox(QStringLiteral("Read/Write with AT Commands"), pc);
+        atCheck->setObjectName(QStringLiteral("Check_Array_1"));
+
+        fields = new ProductFields(&state, {pages[0], pages[1], pages[2]}, &window);
+        fields->setConfigureState(&configure);
+        editor = new GenericRowEditor(&window, fields, &state, &messages, &window);
+        for (ConfigurePage *p : pages)
+            editor->attach(p);
+
+        ProductLayoutParts parts;
+        parts.state = &state;
+        parts.window = &window;
+        parts.tabs = tabs;
+        for (int f = 0; f < 3; ++f)
+            parts.pages[f] = pages[f];
+        parts.productList = productList;
+        parts.baudLists[0] = baud[0];
+        parts.baudLists[1] = baud[1];
+        parts.timers = &timers;
+        parts.messages = &messages;
+        parts.testPages = &testPages;
+        parts.userName = [] { return QStringLiteral("tester"); };
+        layout = std::make_unique<ProductLayout>(parts);
+    }
+
+    /// What a product change does here: layout, rows, unit boxes.
+    void choose(int product)
+    {
+        state.productIndex = product;
+        if (const ProductInfo *p = productInfo(product))
+            state.editorPageIndex = p->editorPageIndex;
+        productList->setCurrentIndex(productList->findData(product));
+        layout->configureProductGui(QStringLiteral("cmd.ini"), QStringLiteral("ping.txt"));
+        fields->defineProductFields();
+        fields->placeSpecialFormatBoxes();
+    }
+
+    ConfigurePage *pageOf(int product) const { return pages[productInfo(product)->familyTab]; }
+
+    template<typename T>
+    T *find(const QString &name) const
+    {
+        return window.findChild<T *>(name);
+    }
+    QWidget *widget(const QString &name) const { return find<QWidget>(name); }
+};
+
+} // namespace veltrio::test
