@@ -41,7 +41,15 @@ int TimeFieldEdit::fieldWidth(int field)
 
 bool TimeFieldEdit::valid() const
 {
-    return toCount(mText).has_value();
+    // A time text, maybe with the space of a half-typed field.
+    if (mText.size() != kLength)
+        return false;
+    QString digits = mText;
+    for (int field : {kDaysField, kHoursField, kMinutesField, kSecondsField}) {
+        if (digits[field + 1] == QLatin1Char(' '))
+            digits[field + 1] = QLatin1Char('0');
+    }
+    return toCount(digits).has_value();
 }
 
 void TimeFieldEdit::focusIn(const QString &text)

@@ -68,13 +68,11 @@ void ByteFieldEditor::chooseFormat(int index)
     if (!isValid())
         return;
     followState();
+    // The conversion reads the whole text before a shorter limit could cut it.
+    const QString converted = index != mShown ? convert(text(), mShown, index) : text();
     mMenu->setChecked(index);
-    lineEdit()->setMaxLength(form(index).maxLength);
-    if (index != mShown) {
-        const QString converted = convert(text(), mShown, index);
-        lineEdit()->setMaxLength(qMax(form(index).maxLength, int(converted.size())));
-        setText(converted);
-    }
+    lineEdit()->setMaxLength(qMax(form(index).maxLength, int(converted.size())));
+    setText(converted);
     storeForm(index);
     showForm(index);
 }

@@ -54,11 +54,12 @@ void SysIdEditor::followState()
 
 void SysIdEditor::followReset()
 {
-    if (mShown == SysIdForm::Characters && mState.sysIdFormat == SysIdForm::Hexadecimal) {
-        if (const auto hex = hexbytes::hexFromCharacters(text(), kPairs))
-            setText(*hex);
-    }
+    std::optional<QString> hex;
+    if (mShown == SysIdForm::Characters && mState.sysIdFormat == SysIdForm::Hexadecimal)
+        hex = hexbytes::hexFromCharacters(text(), kPairs);
     showForm(mState.sysIdFormat);
+    if (hex)
+        setText(*hex);
 }
 
 void SysIdEditor::chooseFormat(int index)
@@ -92,8 +93,8 @@ void SysIdEditor::chooseFormat(int index)
         return;
     }
     mState.sysIdFormat = wanted;
-    showForm(wanted);
     setText(*chars);
+    showForm(wanted);
 }
 
 void SysIdEditor::focusGained()

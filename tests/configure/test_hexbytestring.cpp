@@ -1,0 +1,147 @@
+#include "configure/hexbytestring.h"
+#include "keyscript.h"
+
+#include <gtest/gtest.h>
+
+using namespace veltrio;
+
+namespace {
+
+struct HexCase
+{
+    const char *name;
+    int pairs;
+    const char *start;
+    const char *keys;
+    const char *text;   // text after the keys
+    int selStart;
+    int selLength;
+    int index;
+    bool pending;
+};
+
+const HexCase kCases[] = {
+    {"two bytes, lower-case b upper", 6, "00 A8 3C 0F 0F 0F", "12Ab", "12 AB 3C 0F 0F 0F", 6, 2, 2, false},
+    {"first digit pending", 6, "00 A8 3C 0F 0F 0F", "7", "7  A8 3C 0F 0F 0F", 1, 0, 0, true},
+    {"Right puts the byte back", 6, "00 A8 3C 0F 0F 0F", "7<Right>", "00 A8 3C 0F 0F 0F", 3, 2, 1, false},
+    {"Esc puts the byte back", 6, "00 A8 3C 0F 0F 0F", "7<Esc>", "00 A8 3C 0F 0F 0F", 0, 2, 0, false},
+    {"Esc with nothing pending", 6, "00 A8 3C 0F 0F 0F", "<Esc>", "00 A8 3C 0F 0F 0F", 0, 2, 0, false},
+    {"other key reselects", 6, "00 A8 3C 0F 0F 0F", "<Right><Other>", "00 A8 3C 0F 0F 0F", 3, 2, 1, false},
+    {"other key keeps half byte", 6, "00 A8 3C 0F 0F 0F", "5<Other>6", "56 A8 3C 0F 0F 0F", 3, 2, 1, false},
+    {"Left on byte 0 stays", 6, "00 A8 3C 0F 0F 0F", "<Left>", "00 A8 3C 0F 0F 0F", 0, 2, 0, false},
+    {"Right on last byte stays", 6, "00 A8 3C 0F 0F 0F", "<End><Right>", "00 A8 3C 0F 0F 0F", 15, 2, 5, false},
+    {"Left after End", 6, "00 A8 3C 0F 0F 0F", "<End><Left>", "00 A8 3C 0F 0F 0F", 12, 2, 4, false},
+    {"Home puts the byte back", 6, "00 A8 3C 0F 0F 0F", "<Right><Right>9<Home>", "00 A8 3C 0F 0F 0F", 0, 2, 0, false},
+    {"End puts the byte back", 6, "00 A8 3C 0F 0F 0F", "9<End>", "00 A8 3C 0F 0F 0F", 15, 2, 5, false},
+    {"twelve digits fill six bytes", 6, "00 00 00 00 00 00", "0123456789AB", "01 23 45 67 89 AB", 15, 2, 5, false},
+    {"digits keep overwriting the last byte", 6, "00 00 00 00 00 00", "0123456789ABCDEF",
+     "01 23 45 67 89 EF", 15, 2, 5, false},
+    {"DES key: End selects 18..19", 7, "00 00 00 00 00 00 00", "<End>", "00 00 00 00 00 00 00", 18, 2, 6, false},
+    {"system ID last byte", 8, "00 00 00 00 00 00 00 00 ", "<End>FE", "00 00 00 00 00 00 00 FE", 21, 2, 7, false},
+    {"empty box gets its full string", 6, "", "1", "1  00 00 00 00 00", 1, 0, 0, true},
+    {"malformed pairs become 00", 6, "ZZ 1", "<Right>", "00 00 00 00 00 00", 3, 2, 1, false},
+};
+
+class HexEditTable : public ::testing::TestWithParam<HexCase>
+{
+};
+
+TEST_P(HexEditTable, KeySequence)
+{
+    const HexCase &c = GetParam();
+    HexByteStringEdit edit(c.pairs);
+    edit.focusIn(QString::fromLatin1(c.start));
+    for (const EditKey &k : test::keyScript(QString::fromLatin1(c.keys)))
+        edit.key(k, edit.text());
+    EXPECT_EQ(edit.text(), QString::fromLatin1(c.text));
+    EXPECT_EQ(edit.selectionStart(), c.selStart);
+    EXPECT_EQ(edit.selectionLength(), c.selLength);
+    EXPECT_EQ(edit.byteIndex(), c.index);
+    EXPECT_EQ(edit.digitPending(), c.pending);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, HexEditTable, ::testing::ValuesIn(kCases),
+                         [](const auto &info) {
+                             std::string n = info.param.name;
+                             for (char &ch : n)
+                                 if (!isalnum(static_cast<unsigned char>(ch)))
+                                     ch = '_';
+                             return n;
+                         });
+
+TEST(HexEdit, FocusOutTakesBackAHalfTypedByte)
+{
+    HexByteStringEdit edit(6);
+    edit.focusIn(QStringLiteral("00 A8 3C 0F 0F 0F"));
+    edit.key(EditKey::digitKey(1), edit.text());
+    edit.key(EditKey::digitKey(2), edit.text());
+    edit.key(EditKey::digitKey(9), edit.text());
+    EXPECT_TRUE(edit.focusOut(edit.text()));
+    EXPECT_EQ(edit.text(), QStringLiteral("12 A8 3C 0F 0F 0F"));
+    EXPECT_FALSE(edit.digitPending());
+}
+
+TEST(HexEdit, SecondDigitLandsInItsByteWhereverTheCaretWent)
+{
+    // The caret position is the box's business; the editor only knows its
+    // byte index, so a click between the digits cannot misplace the second.
+    HexByteStringEdit edit(6);
+    edit.focusIn(QStringLiteral("00 A8 3C 0F 0F 0F"));
+    edit.key(EditKey::digitKey(2), edit.text()); // byte 1 of 0: "2 "
+    edit.key(EditKey::digitKey(5), edit.text());
+    edit.key(EditKey::digitKey(0xC), edit.text()); // byte 1 first digit
+    edit.key(EditKey::digitKey(0xD), edit.text());
+    EXPECT_EQ(edit.text(), QStringLiteral("25 CD 3C 0F 0F 0F"));
+}
+
+TEST(HexEdit, CodeReplacingTheTextDropsTheHalfTypedByte)
+{
+    HexByteStringEdit edit(6);
+    edit.focusIn(QStringLiteral("00 A8 3C 0F 0F 0F"));
+    edit.key(EditKey::digitKey(7), edit.text());
+    edit.key(EditKey::digitKey(1), QStringLiteral("FF FF FF FF FF FF"));
+    EXPECT_EQ(edit.text(), QStringLiteral("1  FF FF FF FF FF"));
+    EXPECT_TRUE(edit.focusOut(QStringLiteral("1  FF FF FF FF FF")));
+    EXPECT_EQ(edit.text(), QStringLiteral("FF FF FF FF FF FF"));
+}
+
+TEST(HexBytes, NormalisedKeepsValidPairs)
+{
+    EXPECT_EQ(hexbytes::normalised(QStringLiteral("41 42 43 00 00 00 00 00 "), 8),
+              QStringLiteral("41 42 43 00 00 00 00 00"));
+    EXPECT_EQ(hexbytes::normalised(QStringLiteral("ab-cd"), 3), QStringLiteral("AB CD 00"));
+    EXPECT_EQ(hexbytes::text(QByteArray::fromHex("00a83c")), QStringLiteral("00 A8 3C"));
+    EXPECT_EQ(hexbytes::bytes(QStringLiteral("00 A8 3C"), 3), QByteArray::fromHex("00a83c"));
+    EXPECT_FALSE(hexbytes::bytes(QStringLiteral("00 A8"), 3));
+    EXPECT_FALSE(hexbytes::bytes(QStringLiteral("00 G8 3C"), 3));
+}
+
+TEST(HexBytes, SystemIdCharacterForm)
+{
+    struct Case
+    {
+        const char *hex;
+        std::optional<QString> chars;
+    };
+    const Case cases[] = {
+        {"41 42 43 00 00 00 00 00", QStringLiteral("ABC")},
+        {"00 00 00 00 00 00 00 00", QString()},
+        {"41 42 43 44 45 46 47 48", QStringLiteral("ABCDEFGH")},
+        {"E9 FF 0D 00 00 00 00 00", QString::fromLatin1("\xe9\xff\r")},
+        {"41 00 43 00 00 00 00 00", std::nullopt}, // a zero byte before a non-zero one
+        {"00 00 00 00 00 00 00 01", std::nullopt},
+    };
+    for (const Case &c : cases) {
+        const auto bytes = hexbytes::bytes(QString::fromLatin1(c.hex), 8);
+        ASSERT_TRUE(bytes);
+        EXPECT_EQ(hexbytes::charactersFromBytes(*bytes), c.chars) << c.hex;
+        if (c.chars) { // and back, byte for byte
+            EXPECT_EQ(hexbytes::hexFromCharacters(*c.chars, 8), QString::fromLatin1(c.hex) + QLatin1Char(' '));
+        }
+    }
+    EXPECT_EQ(hexbytes::hexFromCharacters(QStringLiteral("AB"), 8), QStringLiteral("41 42 00 00 00 00 00 00 "));
+    EXPECT_FALSE(hexbytes::hexFromCharacters(QStringLiteral("ABCDEFGHI"), 8));
+    EXPECT_FALSE(hexbytes::hexFromCharacters(QString(QChar(0x20AC)), 8)); // not Latin-1
+}
+
+} // namespace
