@@ -21,6 +21,7 @@ EepromPaneView::EepromPaneView(EepromPane *pane, QWidget *parent) : QTextEdit(pa
     setContextMenuPolicy(Qt::NoContextMenu);
     setAcceptDrops(false);
     setTabChangesFocus(true);
+    setFocusPolicy(Qt::StrongFocus);
     // The selected byte stays marked while another control has the focus.
     QPalette p = palette();
     p.setColor(QPalette::Inactive, QPalette::Highlight, p.color(QPalette::Active, QPalette::Highlight));
@@ -127,8 +128,9 @@ bool EepromPaneView::event(QEvent *event)
     // Every key belongs to the pane, so Ctrl+C types C instead of copying and
     // no window shortcut or mnemonic takes a key away from it.
     if (event->type() == QEvent::ShortcutOverride) {
-        auto *key = static_cast<QKeyEvent *>(event);
-        if (key->key() != Qt::Key_Tab && key->key() != Qt::Key_Backtab) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        const bool functionKey = key >= Qt::Key_F1 && key <= Qt::Key_F35; // help and the like
+        if (key != Qt::Key_Tab && key != Qt::Key_Backtab && !functionKey) {
             event->accept();
             return true;
         }
