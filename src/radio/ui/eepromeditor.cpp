@@ -43,6 +43,10 @@ void replaceWidget(QWidget *old, QWidget *replacement)
 {
     QWidget *parent = old->parentWidget();
     replacement->setParent(parent);
+    replacement->setToolTip(old->toolTip());
+    replacement->setWhatsThis(old->whatsThis());
+    for (const QByteArray &name : old->dynamicPropertyNames())
+        replacement->setProperty(name.constData(), old->property(name.constData()));
     bool placed = false;
     if (parent && parent->layout())
         placed = parent->layout()->replaceWidget(old, replacement) != nullptr;
@@ -76,8 +80,6 @@ void EepromEditor::attach(QWidget *root)
         if (found && !view) {
             view = new EepromPaneView(&mPane);
             view->setObjectName(paneName);
-            view->setToolTip(found->toolTip());
-            view->setWhatsThis(found->whatsThis());
             replaceWidget(found, view);
         }
         mViews[slot] = view;
@@ -161,6 +163,11 @@ void EepromEditor::showDescription()
 
 void EepromEditor::buildByteDescTable()
 {
+    // The "Security" frame may be built after the editor was attached.
+    if (!mProtectionSwitch && mRoot) {
+        if (auto *box = mRoot->findChild<QAbstractButton *>(QStringLiteral("Check_Array_4")))
+            setProtectionSwitch(box);
+    }
     const bool protectionOff = mProtectionSwitch && mProtectionSwitch->isChecked();
     mTable = ByteDescTable::build(mState.productIndex, mState.labBuildMode, protectionOff);
     showDescription();

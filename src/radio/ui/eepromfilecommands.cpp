@@ -11,6 +11,8 @@
 #include <QAbstractButton>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLayout>
+#include <QPushButton>
 #include <QRegularExpression>
 
 namespace veltrio {
@@ -30,6 +32,40 @@ QList<QAbstractButton *> buttonsNamed(QWidget *root, const QString &name)
     return out;
 }
 
+/// The layout under \a layout that holds \a widget, or nullptr.
+QBoxLayout *layoutHolding(QLayout *layout, QWidget *widget)
+{
+    if (!layout)
+        return nullptr;
+    for (int i = 0; i < layout->count(); ++i) {
+        QLayoutItem *item = layout->itemAt(i);
+        if (item->widget() == widget)
+            return qobject_cast<QBoxLayout *>(layout);
+        if (QBoxLayout *inner = layoutHolding(item->layout(), widget))
+            return inner;
+    }
+    return nullptr;
+}
+
+/// Puts "Save to File" and "Load File" in front of the page's "Print" button
+/// where the page has none of its own.
+void addButtons(QWidget *page, int index)
+{
+    if (page->findChild<QAbstractButton *>(QStringLiteral("Command3_%1").arg(index)))
+        return;
+    auto *print = page->findChild<QWidget *>(QStringLiteral("EE_Ed_Print_%1").arg(index));
+    QBoxLayout *row = print ? layoutHolding(page->layout(), print) : nullptr;
+    if (!row)
+        return;
+    const int at = row->indexOf(print);
+    auto *save = new QPushButton(EepromFileCommands::tr("Save to File"), page);
+    save->setObjectName(QStringLiteral("Command3_%1").arg(index));
+    auto *load = new QPushButton(EepromFileCommands::tr("Load File"), page);
+    load->setObjectName(QStringLiteral("Command4_%1").arg(index));
+    row->insertWidget(at, load);
+    row->insertWidget(at, save);
+}
+
 } // namespace
 
 EepromFileCommands::EepromFileCommands(EepromEditor &editor, QObject *parent)
@@ -41,6 +77,10 @@ EepromFileCommands::EepromFileCommands(EepromEditor &editor, QObject *parent)
 
 void EepromFileCommands::attach(QWidget *root)
 {
+    for (int i = 0; i < 3; ++i) {
+        if (QWidget *page = root->findChild<QWidget *>(QString::fromLatin1(kConfigurePages[i])))
+            addButtons(page, i);
+    }
     for (QAbstractButton *b : buttonsNamed(root, QStringLiteral("Command3")))
         connect(b, &QAbstractButton::clicked, this, &EepromFileCommands::saveToFile, Qt::UniqueConnection);
     for (QAbstractButton *b : buttonsNamed(root, QStringLiteral("Command4")))
