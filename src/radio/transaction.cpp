@@ -54,12 +54,15 @@ bool RadioTransaction::sendAndExpect(int link, bool rtsLevel, const QByteArray &
 
     mLinks->clearRxBuffer(link);
     mLinks->setRtsLine(rtsLevel, link);
-    if (!mLinks->sendTxData(link, request))
-        qCDebug(lcRadio) << "send failed on link" << link; // the link reports it; the wait times out
-    qCDebug(lcRadio) << "link" << link << "sent" << request.toHex(' ');
+    const bool sent = mLinks->sendTxData(link, request);
+    qCDebug(lcRadio) << "link" << link << (sent ? "sent" : "could not send") << request.toHex(' ');
 
     bool ok = true;
-    if (expected.isEmpty() && trailingCount == 0) {
+    if (!sent) {
+        // The link has said why; nothing went out, so no reply can come.
+        mState->waitExpired.turnOn();
+        ok = false;
+    } else if (expected.isEmpty() && trailingCount == 0) {
         mState->waitExpired.turnOff();
     } else {
         Waiter w(mDeadlineMs);

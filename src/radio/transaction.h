@@ -43,7 +43,9 @@ public:
     /// The exchange. \a replyStart is 1-based into the received bytes (0: \a reply
     /// is left alone). True when the reply matched, or at once after sending when
     /// nothing is expected. False on expiry (reply emptied, received bytes left in
-    /// the buffer), when the link is busy with another exchange, or when aborted.
+    /// the buffer), when the request could not be sent (WaitExpired is set as
+    /// for an expiry, without waiting), when the link is busy with another
+    /// exchange, or when aborted.
     bool sendAndExpect(int link, bool rtsLevel, const QByteArray &request, const QByteArray &expected,
                        int replyStart, QByteArray *reply, int trailingCount);
 

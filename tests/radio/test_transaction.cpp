@@ -180,3 +180,15 @@ TEST(SendAndExpect, AbortFlagEndsTheWait)
     EXPECT_FALSE(f.t.sendAndExpect(0, true, "AT+++\r", "OK\r", 1, &reply, 0));
     EXPECT_TRUE(reply.isEmpty());
 }
+
+TEST(SendAndExpect, FailedSendEndsTheExchangeWithoutWaiting)
+{
+    Fixture f;
+    f.t.setDeadlineMs(60000);
+    f.link.sendOk = false;
+    QByteArray reply = "x";
+    EXPECT_FALSE(f.t.sendAndExpect(0, true, "AT+++\r", "OK\r", 1, &reply, 0));
+    EXPECT_TRUE(reply.isEmpty());
+    EXPECT_TRUE(f.state.waitExpired.isOn()); // callers see it as a time-out
+    EXPECT_FALSE(f.link.exchangeActive(0));
+}
