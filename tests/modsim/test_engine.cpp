@@ -101,6 +101,7 @@ TEST(ModsimEngine, RequestReplyTable)
         // not commands: nothing
         {"QM6430", "", "80 00 00 81", ""},  // bad XOR
         {"QM7310", "", "CC C0 00 40", ""},  // no command mode
+        {"QM6410", "", "CC 0C 01", "CC A4"},  // static reads need no mode in Program
         {"QM6490", "", "41 54 2B 2B 2B 0D", ""},
     };
     for (const Case &c : cases) {

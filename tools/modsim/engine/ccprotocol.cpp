@@ -116,6 +116,12 @@ Protocol::Take CcProtocol::measure(const Module &m, QByteArrayView in) const
                     return {Kind::NeedMore, 0};
                 if (byteAt(in, 1) == 0xFF)
                     return {Kind::Command, 2};
+                // The static areas are read without any mode while the
+                // switch is in Program (nothing goes on the air then).
+                const quint8 op = byteAt(in, 1);
+                if ((op == 0x0A || op == 0x0C) && p.hasStatic
+                    && m.programSwitch() == Module::Switch::Program)
+                    return in.size() < 3 ? Take{Kind::NeedMore, 0} : Take{Kind::Command, 3};
             }
         }
         return dataOrDrop(m, in);
