@@ -42,9 +42,11 @@ void ProductLayout::configureProductGui(const QString &commIniPath, const QStrin
     QWidget *atCheck = mParts.window->findChild<QWidget *>(QStringLiteral("Check_Array_1"));
 
     if (!info) {
-        // No product yet: PC Settings and a greeting.
-        showTabs({{2, false}, {0, false}});
+        // No product yet: PC Settings and a greeting. PC Settings is
+        // selected before the Configure tabs go, so that hiding the tab on
+        // show does not pass through another tab first.
         mParts.tabs->setCurrentIndex(kPcSettingsTab);
+        showTabs({{2, false}, {0, false}});
         mParts.messages->show(welcomeMessage(mParts.userName ? mParts.userName() : userName()));
         commonTail();
         return;

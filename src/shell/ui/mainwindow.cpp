@@ -1,7 +1,11 @@
 #include "shell/ui/mainwindow.h"
 
+#include "configure/configurestate.h"
+#include "configure/ui/genericroweditor.h"
 #include "gateway/gatewayservice.h"
 #include "params/ui/configurepage.h"
+#include "params/ui/productfields.h"
+#include "params/ui/productlayout.h"
 #include "shell/programsettings.h"
 #include "shell/settingsstore.h"
 #include "shell/timers.h"
@@ -89,6 +93,14 @@ void MainWindow::buildUi()
         mConfigure[f] = new ConfigurePage(ConfigurePage::Family(f), mTabs);
         mTabs->addTab(mConfigure[f], tr("Configure"));
     }
+    // The generic rows of the three pages, one row table and their editors.
+    mConfigureState = new ConfigureState(this);
+    mConfigureState->setObjectName(QStringLiteral("ConfigureState"));
+    mFields = new ProductFields(&mState, {mConfigure[0], mConfigure[1], mConfigure[2]}, this);
+    mFields->setConfigureState(mConfigureState);
+    mRowEditor = new GenericRowEditor(this, mFields, &mState, mMessages, this);
+    for (ConfigurePage *page : mConfigure)
+        mRowEditor->attach(page);
     mRangeTest = new RangeTestPage(mTabs);
     mTabs->addTab(mRangeTest, tr("Range Test"));
     mTerminal = new TerminalPage(mTabs);
@@ -262,9 +274,32 @@ void MainWindow::shutdown()
 
 // --- steps that the settings store, product layout and links fill in ---
 
-void MainWindow::configureProductGui() {}
+void MainWindow::configureProductGui()
+{
+    if (!mLayout) {
+        ProductLayoutParts parts;
+        parts.state = &mState;
+        parts.window = this;
+        parts.tabs = mTabs;
+        for (int f = 0; f < 3; ++f)
+            parts.pages[f] = mConfigure[f];
+        parts.productList = mProductList;
+        parts.baudLists[0] = mPcSettings->baudBox(0);
+        parts.baudLists[1] = mPcSettings->baudBox(1);
+        parts.timers = mTimers;
+        parts.messages = mMessages;
+        parts.testPages = mOptions.testPages;
+        parts.userName = mOptions.userName;
+        mLayout = std::make_unique<ProductLayout>(parts);
+    }
+    mLayout->configureProductGui(mState.commIniPath, mState.pingFilePath);
+}
 void MainWindow::buildByteDescTable() {}
-void MainWindow::defineProductFields() {}
+void MainWindow::defineProductFields()
+{
+    mFields->defineProductFields();
+    mFields->placeSpecialFormatBoxes();
+}
 void MainWindow::findComPorts() {}
 void MainWindow::openLink(int) {}
 void MainWindow::closeLink(int) {}

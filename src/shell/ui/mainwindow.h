@@ -15,10 +15,14 @@ namespace veltrio {
 
 class CommandPage;
 class ConfigurePage;
+class ConfigureState;
+class GenericRowEditor;
 class GatewayService;
 class Messages;
 class PcSettingsPage;
 class ProductController;
+class ProductFields;
+class ProductLayout;
 class ProgramSettings;
 class RadioTimers;
 class RangeTestPage;
@@ -26,6 +30,7 @@ class SettingsStore;
 class StatusPanels;
 class TabController;
 class TerminalPage;
+class TestPagesService;
 class WidgetSettingsBinder;
 
 /// What the main window is built with. Empty members take the program's
@@ -35,6 +40,7 @@ struct MainWindowOptions
     Messages *messages = nullptr;          ///< default: message boxes on screen
     QString settingsFile;                  ///< default: the per-user store
     GatewayService *gateway = nullptr;     ///< the gateway network setup, when present
+    TestPagesService *testPages = nullptr; ///< loads the product's command set and ping file
     /// Called with each start-up step's name before it runs.
     std::function<void(const QString &)> beforeStartupStep;
     /// The user name the greeting shows; default: the account's login name.
@@ -68,6 +74,9 @@ public:
     ProgramSettings &programSettings() { return *mProgramSettings; }
     TabController &tabSwitch() { return *mTabSwitch; }
     const StartupSequence &startup() const { return mStartup; }
+    /// The generic rows of the Configure pages and their table.
+    ProductFields &productFields() { return *mFields; }
+    ConfigureState &configureState() { return *mConfigureState; }
 
     void setActivityText(const QString &text);
     QString activityText() const;
@@ -111,6 +120,10 @@ private:
     StatusPanels *mStatusBar1 = nullptr;
     StatusPanels *mStatusBar2 = nullptr;
     ConfigurePage *mConfigure[3] = {};
+    ConfigureState *mConfigureState = nullptr;
+    ProductFields *mFields = nullptr;
+    GenericRowEditor *mRowEditor = nullptr;
+    std::unique_ptr<ProductLayout> mLayout;
     RangeTestPage *mRangeTest = nullptr;
     PcSettingsPage *mPcSettings = nullptr;
     TerminalPage *mTerminal = nullptr;
