@@ -50,6 +50,7 @@ public:
         auto *c = add<QComboBox>(name);
         c->setEditable(editable);
         c->addItems(items);
+        c->setCurrentIndex(-1); // nothing picked yet
         return c;
     }
 

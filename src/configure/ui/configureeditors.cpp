@@ -2,11 +2,13 @@
 
 #include "configure/configurestate.h"
 #include "configure/ui/bytefieldeditor.h"
+#include "configure/ui/genericroweditor.h"
 #include "configure/ui/formatmenu.h"
 #include "configure/ui/hexbytestringeditor.h"
 #include "configure/ui/qm6430baudcontrols.h"
 #include "configure/ui/sysideditor.h"
 #include "configure/ui/timefieldeditor.h"
+#include "params/ui/productfields.h"
 #include "shell/sharedstate.h"
 
 #include <QAbstractButton>
@@ -58,17 +60,6 @@ void setWidgetText(QWidget *w, const QString &text)
     }
 }
 
-void setTextColour(QWidget *w, const QColor &colour)
-{
-    if (!w)
-        return;
-    QPalette p = w->palette();
-    p.setColor(QPalette::WindowText, colour);
-    p.setColor(QPalette::Text, colour);
-    p.setColor(QPalette::ButtonText, colour);
-    w->setPalette(p);
-}
-
 /// The named widget under the window of \a page, looked up when needed.
 std::function<QWidget *()> windowChild(QWidget *page, const QString &name)
 {
@@ -85,9 +76,15 @@ std::function<QWidget *()> windowChild(QWidget *page, const QString &name)
 BaudRowHooks widgetRowHooks(QWidget *root)
 {
     QPointer<QWidget> r(root);
+    // The window's row table, when there is one: it knows each row's format
+    // and redefines rows; without it the rows' own controls tell.
+    auto fields = [r]() -> ProductFields * {
+        return r ? r->window()->findChild<ProductFields *>(QStringLiteral("ProductFields")) : nullptr;
+    };
     BaudRowHooks hooks;
-    hooks.rowFormat = [r](int address) {
-        // Every row of a page shows its format in its unit box.
+    hooks.rowFormat = [r, fields](int address) {
+        if (ProductFields *f = fields())
+            return int(f->table().at(address).format);
         for (int base : {256, 512, 768}) {
             if (QWidget *unit = named<QWidget>(r, rowName("Generic_TextBoxLabel", base + address)))
                 return widgetText(unit) == QLatin1String("Dec") ? 1 : 0;
@@ -99,11 +96,16 @@ BaudRowHooks widgetRowHooks(QWidget *root)
         setWidgetText(named<QWidget>(r, rowName("Generic_TextBox", index)), text);
     };
     hooks.colourRow = [r](int index, bool conflict) {
-        const QColor colour = conflict ? QColor(255, 0, 0) : QApplication::palette().color(QPalette::ButtonText);
-        for (const char *array : {"Generic_Label", "Generic_TextBox", "Generic_TextBoxLabel"})
-            setTextColour(named<QWidget>(r, rowName(array, index)), colour);
+        for (const char *array : {"Generic_Label", "Generic_TextBox", "Generic_TextBoxLabel"}) {
+            if (QWidget *w = named<QWidget>(r, rowName(array, index)))
+                GenericRowEditor::setTextColour(w, conflict ? TextColour::Red : TextColour::Normal);
+        }
     };
-    hooks.defineByteTimeRow = [r](int maximum) {
+    hooks.defineByteTimeRow = [r, fields](int maximum) {
+        if (ProductFields *f = fields()) {
+            f->defineField(0x53, RowHex, QStringLiteral("Byte Time:"), QStringLiteral("Byte Time"), 1, maximum, 1);
+            return;
+        }
         const int index = VqBaudControls::kByteTimeRow;
         if (auto *label = named<QLabel>(r, rowName("Generic_Label", index))) {
             label->setText(QStringLiteral("Byte Time:"));

@@ -21,7 +21,7 @@ Qm6430BaudControls::Qm6430BaudControls(QComboBox *list, QSpinBox *reg, QCheckBox
 {
     if (!list || !reg || !doubling)
         return;
-    if (regBox) {
+    if (regBox && !reg->isAncestorOf(regBox)) {
         // The box always shows the up-down's value as decimal text.
         regBox->setText(QString::number(reg->value()));
         connect(reg, &QSpinBox::valueChanged, regBox, [regBox](int v) { regBox->setText(QString::number(v)); });

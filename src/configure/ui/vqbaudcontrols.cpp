@@ -33,7 +33,9 @@ VqBaudControls::VqBaudControls(const std::array<QComboBox *, 3> &lists, const st
         mRegisters[i] = registers[i];
         if (!registers[i])
             continue;
-        if (QLineEdit *box = registerBoxes[i]) {
+        // A box of its own (not the up-down's editor) shows the value as decimal text.
+        QLineEdit *box = registerBoxes[i];
+        if (box && !registers[i]->isAncestorOf(box)) {
             box->setText(QString::number(registers[i]->value()));
             connect(registers[i], &QSpinBox::valueChanged, box, [box](int v) { box->setText(QString::number(v)); });
         }
