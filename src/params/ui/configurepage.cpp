@@ -219,8 +219,9 @@ QLabel *ConfigurePage::label(const QString &name, const QString &text, QWidget *
 {
     auto *l = new QLabel(text, mGuiFrame);
     l->setObjectName(name);
-    if (buddy)
-        l->setBuddy(buddy);
+    // A label shows its access key only with a buddy; captions of read-only
+    // texts get the frame, which takes no focus.
+    l->setBuddy(buddy ? buddy : mGuiFrame);
     return l;
 }
 
@@ -302,16 +303,25 @@ QRadioButton *ConfigurePage::option(const QString &name, const QString &text)
 
 QWidget *ConfigurePage::checkGrid(const QList<QCheckBox *> &boxes, int columns)
 {
+    // Columns of boxes; a hidden box leaves no gap.
     auto *w = new QWidget(mGuiFrame);
-    auto *grid = new QGridLayout(w);
-    grid->setContentsMargins(0, 0, 0, 0);
-    grid->setVerticalSpacing(2);
+    auto *row = new QHBoxLayout(w);
+    row->setContentsMargins(0, 0, 0, 0);
     const int perColumn = (boxes.size() + columns - 1) / columns;
+    QVBoxLayout *column = nullptr;
     for (int i = 0; i < boxes.size(); ++i) {
+        if (i % perColumn == 0) {
+            if (column)
+                column->addStretch(1);
+            column = new QVBoxLayout;
+            column->setSpacing(2);
+            row->addLayout(column);
+        }
         boxes[i]->setParent(w);
-        grid->addWidget(boxes[i], i % perColumn, i / perColumn);
+        column->addWidget(boxes[i]);
     }
-    grid->setRowStretch(perColumn, 1);
+    if (column)
+        column->addStretch(1);
     return w;
 }
 

@@ -40,8 +40,7 @@ QStringList backoffItems()
 void ConfigurePage::buildB()
 {
     // Memory area of Read Radio and Write Radio (lab build only).
-    auto *areas = new QFrame(this);
-    areas->setFrameShape(QFrame::StyledPanel);
+    auto *areas = new QWidget(this);
     auto *areaRow = new QHBoxLayout(areas);
     areaRow->setContentsMargins(6, 2, 6, 2);
     auto *areaGroup = new QButtonGroup(areas);
@@ -184,7 +183,7 @@ void ConfigurePage::buildB()
     columns->addLayout(modes);
     columns->addSpacing(12);
 
-    // Feature bits; the multi-purpose boxes get their captions per product.
+    // Feature bits: first those every product shows, then the others.
     columns->addWidget(checkGrid({check(s("Peer2Peer_Check"), s("&Unicast Only"), s("Unicast Only Mode")),
                                   check(s("AutoDest7310_Check"), s("Auto &Dest")),
                                   check(s("VQBroadcast_Check"), s("Broad&cast")),
@@ -193,11 +192,11 @@ void ConfigurePage::buildB()
                                   check(s("FullDuplex_Check"), s("Full Duple&x"), s("Full Duplex Mode")),
                                   check(s("RTSEnabled_Check"), s("&RTS Enabled"), s("RTS Enabled")),
                                   check(s("AutoConfig_Check"), s("Auto Confi&g"), s("Auto Configure")),
+                                  check(s("VQFEC_Check"), s("&Parity"), s("Parity Mode")),
+                                  check(s("PacketFrame_Check"), s("&Prtcl Status"), s("Protocol Status")),
                                   check(s("DES_Check"), s("D&ES"), s("Data Encryption")),
                                   check(s("ModemMode_Check"), s("&Modem"), s("Modem Handshaking")),
                                   check(s("RS485Enable_Check"), s("&485 DE/RE"), s("485 Driver Enable")),
-                                  check(s("VQFEC_Check"), s("&Parity"), s("Parity Mode")),
-                                  check(s("PacketFrame_Check"), s("&Prtcl Status"), s("Protocol Status")),
                                   check(s("ReceiveAPI_Check"), s("&Recv API"), s("Receive API")),
                                   check(s("OneBeacon_Check"), s("&One Beacon"), s("One Beacon")),
                                   check(s("SendDataComplete_Check"), s("Send Data Complete")),
