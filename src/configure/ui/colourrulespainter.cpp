@@ -1,6 +1,7 @@
 #include "configure/ui/colourrulespainter.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QPalette>
 #include <QRegularExpression>
@@ -50,9 +51,14 @@ void ColourPainter::paint(QWidget *w, RuleColour colour)
     if (!w)
         return;
     const QColor c = colourOf(colour);
+    // A check box's caption takes the colour; its tick mark (drawn in the
+    // text colour) stays as it is.
+    const bool checkBox = qobject_cast<QCheckBox *>(w) != nullptr;
     QPalette p = w->palette();
-    for (QPalette::ColorRole role : kTextRoles)
-        p.setColor(role, c);
+    for (QPalette::ColorRole role : kTextRoles) {
+        if (!(checkBox && role == QPalette::Text))
+            p.setColor(role, c);
+    }
     w->setPalette(p);
 }
 

@@ -26,7 +26,8 @@ public:
 
     /// The colour \a colour stands for under the application's palette.
     static QColor colourOf(RuleColour colour);
-    /// Sets the text colours of \a w (window text, text, button text).
+    /// Sets the text colours of \a w (window text, text, button text; a
+    /// check box keeps the text colour of its tick mark).
     static void paint(QWidget *w, RuleColour colour);
     /// The text colour \a w shows.
     static QColor shownColour(const QWidget *w);
