@@ -140,7 +140,10 @@ void ProductLayout::commonTail()
 {
     if (mParts.timers && mParts.baudLists[0] && !mParts.baudLists[0]->currentText().isEmpty())
         mParts.timers->applyWatchdogInterval(mParts.baudLists[0]->currentText());
-    const QString productText = mParts.productList ? mParts.productList->currentText() : QString();
+    // While no product is chosen the caption is the suffix alone, whatever
+    // the list happens to show.
+    const bool chosen = productInfo(mParts.state->productIndex) != nullptr;
+    const QString productText = chosen && mParts.productList ? mParts.productList->currentText() : QString();
     mParts.window->setWindowTitle(productText + QStringLiteral(" Configuration/Test Utility"));
     for (QComboBox *list : mParts.baudLists) {
         if (list)
