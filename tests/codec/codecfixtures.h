@@ -17,8 +17,8 @@ namespace veltrio::test {
 inline ParamTable rowTableFor(int product)
 {
     ParamTable table;
-    for (const RowSpec &spec : productRows(product))
-        table[spec.address] = spec.fieldDef();
+    for (const RowSpec &rs : productRows(product))
+        table[rs.address] = rs.fieldDef();
     return table;
 }
 

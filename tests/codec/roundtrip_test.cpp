@@ -99,12 +99,12 @@ EepromImage randomImage(int product, QRandomGenerator &rng)
         if (o.marker)
             image.setByte(o.address, quint8(QList<int>{0xE3, 0xFF, 0xE3, 0xFF, 0x00, 0x12}[rng.bounded(6)]));
     }
-    for (const RowSpec &spec : productRows(product)) {
-        const int v = spec.min + int(rng.bounded(spec.max - spec.min + 1));
-        if (spec.size == 2)
-            image.setWord(spec.address, quint16(v));
+    for (const RowSpec &rs : productRows(product)) {
+        const int v = rs.min + int(rng.bounded(rs.max - rs.min + 1));
+        if (rs.size == 2)
+            image.setWord(rs.address, quint16(v));
         else
-            image.setByte(spec.address, quint8(v));
+            image.setByte(rs.address, quint8(v));
     }
     const ProductInfo *p = productInfo(product);
     const int dob = p->family == PageFamily::A ? 0xF4 : 0xE0;

@@ -90,9 +90,9 @@ TEST(CodecTiming, EncodeFitsTheRowsToTheVisibleBaudList)
         EepromImage image = imageWith({{0x42, 0x10}, {0x43, 0x00}});
         const codec::DecodeResult decoded = codec::decodeGuiView(c.product, image, table, {});
         codec::ViewState view = viewAfter(decoded);
-        for (const RowSpec &spec : productRows(c.product)) // every row in its range
-            view.texts.insert(QStringLiteral("Generic_TextBox_%1").arg(spec.controlIndex()),
-                              QString::number(qMax(spec.min, 1), 16).toUpper());
+        for (const RowSpec &rs : productRows(c.product)) // every row in its range
+            view.texts.insert(QStringLiteral("Generic_TextBox_%1").arg(rs.controlIndex()),
+                              QString::number(qMax(rs.min, 1), 16).toUpper());
         view.texts.insert(QStringLiteral("Generic_TextBox_344"), QString::fromLatin1(c.timeout));
         view.texts.insert(QStringLiteral("Generic_TextBox_319"), QString::fromLatin1(c.stopBit));
         view.texts.insert(QString::fromLatin1(c.list), QString::fromLatin1(c.listText));
@@ -108,8 +108,8 @@ TEST(CodecTiming, ABaudListWithoutARateFailsTheEncodeNamingIt)
     const ParamTable table = rowTableFor(QM7310);
     const EepromImage image = imageWith({{0x42, 0x10}});
     codec::ViewState view = viewAfter(codec::decodeGuiView(QM7310, image, table, {}));
-    for (const RowSpec &spec : productRows(QM7310))
-        view.texts.insert(QStringLiteral("Generic_TextBox_%1").arg(spec.controlIndex()), QStringLiteral("1"));
+    for (const RowSpec &rs : productRows(QM7310))
+        view.texts.insert(QStringLiteral("Generic_TextBox_%1").arg(rs.controlIndex()), QStringLiteral("1"));
     for (const char *text : {"", "0", "fast"}) {
         view.texts.insert(QStringLiteral("VQ_Baud_Comb_Box_2"), QString::fromLatin1(text));
         const codec::EncodeResult out = codec::encodeGuiView(QM7310, view, table, {}, image);
@@ -231,8 +231,8 @@ TEST(CodecLists, MarkersTickOnlyAtE3AndClearOnlyE3)
         codec::ViewState view = viewAfter(codec::decodeGuiView(QM7310, image, table, {}));
         EXPECT_EQ(view.number(QStringLiteral("ModemMode_Check")), c.ticked) << c.byte;
         view.numbers.insert(QStringLiteral("ModemMode_Check"), 0);
-        for (const RowSpec &spec : productRows(QM7310)) // rows of 0 are below some limits
-            view.texts.insert(QStringLiteral("Generic_TextBox_%1").arg(spec.controlIndex()), QStringLiteral("1"));
+        for (const RowSpec &rs : productRows(QM7310)) // rows of 0 are below some limits
+            view.texts.insert(QStringLiteral("Generic_TextBox_%1").arg(rs.controlIndex()), QStringLiteral("1"));
         // The timing rows stay out: they would need a baud list.
         const codec::EncodeResult out = codec::encodeGuiView(
             QM7310, view, table, {}, image, {QStringLiteral("Generic_TextBox_344"), QStringLiteral("Generic_TextBox_319")});
@@ -585,8 +585,8 @@ TEST(CodecEarlyStop, PageBStopsAtTheDivisorAndPutsThePageBaseBack)
     view.texts.insert(QStringLiteral("VQ_Baud_Comb_Box_2"), QStringLiteral("9600"));
     view.texts.insert(QStringLiteral("VQ_BaudBox0"), QStringLiteral("250"));
     view = viewAfter(d, view);
-    for (const RowSpec &spec : productRows(QM7380))
-        view.texts.insert(QStringLiteral("Generic_TextBox_%1").arg(spec.controlIndex()), QStringLiteral("1"));
+    for (const RowSpec &rs : productRows(QM7380))
+        view.texts.insert(QStringLiteral("Generic_TextBox_%1").arg(rs.controlIndex()), QStringLiteral("1"));
     codec::StaleFields stale;
     stale.record(QM7380, d, view, table, {});
     const codec::EncodeResult out
