@@ -39,7 +39,7 @@ int main(int argc, char *argv[])
         out << line << "\n";
     out << "ready" << Qt::endl;
 
-    // A few commands on standard input: "dump 1", "dump 2", "quit".
+    // A few commands on standard input: "dump N [area]", "version N", "quit".
     QSocketNotifier stdinNotifier(STDIN_FILENO, QSocketNotifier::Read);
     QByteArray pending;
     QObject::connect(&stdinNotifier, &QSocketNotifier::activated, &app, [&] {
@@ -56,12 +56,24 @@ int main(int argc, char *argv[])
             pending.remove(0, nl + 1);
             if (line == QLatin1String("quit")) {
                 app.quit();
-            } else if (line.startsWith(QLatin1String("dump"))) {
-                const int i = line.mid(4).trimmed().toInt() - 1;
-                if (modsim::Module *m = sim.module(i))
-                    out << "ee " << (i + 1) << " " << modsim::hexText(m->memory().ee) << Qt::endl;
-                else
+            } else if (line.startsWith(QLatin1String("dump")) || line.startsWith(QLatin1String("version"))) {
+                // "dump N [ee|static1|static2|extra]", "version N"
+                const QStringList words = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+                const int i = words.value(1).toInt() - 1;
+                const QString area = words.value(2, QStringLiteral("ee"));
+                modsim::Module *m = sim.module(i);
+                if (!m) {
                     out << "no module " << (i + 1) << Qt::endl;
+                } else if (words[0] == QLatin1String("version")) {
+                    out << "version " << (i + 1) << " " << m->memory().version << Qt::endl;
+                } else {
+                    const modsim::ModuleMemory &mem = m->memory();
+                    const QByteArray bytes = area == QLatin1String("static1")   ? mem.static1
+                                             : area == QLatin1String("static2") ? mem.static2
+                                             : area == QLatin1String("extra")   ? mem.extra
+                                                                                : mem.ee;
+                    out << area << " " << (i + 1) << " " << modsim::hexText(bytes) << Qt::endl;
+                }
             } else if (!line.isEmpty()) {
                 out << "unknown command: " << line << Qt::endl;
             }

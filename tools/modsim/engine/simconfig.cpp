@@ -36,7 +36,7 @@ Shared options:
   --log FILE|-         write a readable log of what was received and answered
 
 SET is a list of exchange numbers counted from 1: "3", "2,5", "4-6", "7-", "all".
-Standard input takes "dump 1" / "dump 2" (prints the EEPROM) and "quit".
+Standard input takes "dump N [ee|static1|static2|extra]", "version N" and "quit".
 )";
 
 const QStringList kModuleValueOptions = {
