@@ -1,6 +1,7 @@
 #include "shell/ui/mainwindow.h"
 
 #include "configure/configurestate.h"
+#include "configure/ui/configureeditors.h"
 #include "configure/ui/genericroweditor.h"
 #include "gateway/gatewayservice.h"
 #include "params/ui/configurepage.h"
@@ -101,6 +102,13 @@ void MainWindow::buildUi()
     mRowEditor = new GenericRowEditor(this, mFields, &mState, mMessages, this);
     for (ConfigurePage *page : mConfigure)
         mRowEditor->attach(page);
+    // The special field editors and the interface baud controls of each page.
+    ConfigureEditorContext editors;
+    editors.state = mConfigureState;
+    editors.shared = &mState;
+    editors.messages = mMessages;
+    for (ConfigurePage *page : mConfigure)
+        attachConfigureEditors(page, editors);
     mRangeTest = new RangeTestPage(mTabs);
     mTabs->addTab(mRangeTest, tr("Range Test"));
     mTerminal = new TerminalPage(mTabs);
