@@ -28,7 +28,6 @@ std::unique_ptr<Simulator> makeSim(const QString &args)
 struct Recorder
 {
     explicit Recorder(Simulator &sim)
-        : mSim(sim)
     {
         QObject::connect(&sim, &Simulator::output, &mContext, [this](int m, const QByteArray &b) {
             got[m] += b;
@@ -52,7 +51,6 @@ struct Recorder
     int bursts = 0;
 
 private:
-    Simulator &mSim;
     QObject mContext;
     QEventLoop mLoop;
     int mModule = 0;

@@ -15,7 +15,7 @@ Protocol::Take ConfigOnlyProtocol::measure(const Module &m, QByteArrayView in) c
         return {Kind::Command, 1};
     if (b0 == 'U') {
         Take t;
-        if (!takeLiteral(in.first(qMin<qsizetype>(in.size(), 4)), "UUU:", &t) ) 
+        if (!takeLiteral(in.first(qMin<qsizetype>(in.size(), 4)), "UUU:", &t))
             return {Kind::Drop, 1, "not a command"};
         if (in.size() < 6)
             return {Kind::NeedMore, 0};
