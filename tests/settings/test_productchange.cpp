@@ -76,6 +76,7 @@ TEST(ProductChange, ListHoldsTheEightProductsWithTheirNumbers)
     Harness h;
     const char *texts[] = {"QM7310", "QM7380", "QM6410", "QM8150-5", "QM8110-250", "QM6430", "QM6490", "QM5910"};
     ASSERT_EQ(h.combo->count(), 8);
+    EXPECT_EQ(h.combo->currentIndex(), -1); // nothing chosen yet
     for (int i = 0; i < 8; ++i) {
         EXPECT_EQ(h.combo->itemText(i), S(texts[i]));
         EXPECT_EQ(h.combo->itemData(i).toInt(), i + 1);

@@ -33,6 +33,7 @@ void ProductController::fillProductList(QComboBox *list)
     const ProductInfo *all = products();
     for (int i = 0; i < kProductCount; ++i)
         list->addItem(QString::fromLatin1(all[i].listText), all[i].index);
+    list->setCurrentIndex(-1); // no product until one is chosen
 }
 
 void ProductController::productClicked()

@@ -1,0 +1,246 @@
+// The settings, the product list and the tab switch on the real main window.
+#include "shell/products.h"
+#include "shell/settingsstore.h"
+#include "shell/sharedstate.h"
+#include "shell/welcome.h"
+#include "shell/ui/mainwindow.h"
+#include "support/recordingmessages.h"
+#include "support/testutil.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace veltrio;
+using veltrio::test::RecordingMessages;
+using veltrio::test::child;
+
+namespace {
+
+QString S(const char *t)
+{
+    return QString::fromLatin1(t);
+}
+
+struct Fixture
+{
+    QTemporaryDir dir;
+    RecordingMessages messages;
+
+    MainWindowOptions options()
+    {
+        MainWindowOptions o;
+        o.messages = &messages;
+        o.settingsFile = test::settingsFileIn(dir);
+        o.userName = [] { return S("tester"); };
+        return o;
+    }
+
+    void store(const char *section, const char *key, const char *value)
+    {
+        SettingsStore s(test::settingsFileIn(dir));
+        s.write(S(section), S(key), S(value));
+        s.sync();
+    }
+
+    QString stored(const char *section, const char *key)
+    {
+        SettingsStore s(test::settingsFileIn(dir));
+        return s.read(S(section), S(key), S("<absent>"));
+    }
+
+    QStringList warnings() const
+    {
+        QStringList w;
+        for (const QString &t : messages.texts)
+            if (t.startsWith(S("Some stored settings")))
+                w << t;
+        return w;
+    }
+};
+
+template<typename T>
+T *c(MainWindow &w, const char *name)
+{
+    return child<T>(&w, S(name));
+}
+
+void choose(MainWindow &w, int product)
+{
+    c<QComboBox>(w, "Combo1")->setCurrentIndex(product - 1);
+}
+
+} // namespace
+
+TEST(SettingsWindow, EmptyStoreShowsTheDefaults)
+{
+    Fixture f;
+    MainWindow w(f.options());
+    EXPECT_TRUE(w.load());
+    EXPECT_TRUE(f.warnings().isEmpty());
+    EXPECT_TRUE(c<QRadioButton>(w, "USBCOMSelect_0")->isChecked());
+    EXPECT_TRUE(c<QRadioButton>(w, "USBCOMSelect_1")->isChecked());
+    EXPECT_FALSE(c<QCheckBox>(w, "Check2")->isChecked());
+    EXPECT_EQ(c<QComboBox>(w, "Settings_Port_Box_0")->currentIndex(), 0);
+    EXPECT_EQ(c<QComboBox>(w, "Settings_Port_Box_1")->currentIndex(), 1);
+    const char *octets[] = {"192", "168", "0", "11"};
+    for (int link = 0; link < 2; ++link) {
+        for (int k = 1; k <= 4; ++k) {
+            auto *box = child<QLineEdit>(&w, QStringLiteral("TCPIPAddressBox%1_%2").arg(k).arg(link));
+            EXPECT_EQ(box->text(), S(octets[k - 1]));
+        }
+        EXPECT_EQ(child<QLineEdit>(&w, QStringLiteral("TCPIPPortnumber_%1").arg(link))->text(), S("2101"));
+    }
+    EXPECT_TRUE(c<QRadioButton>(w, "Test_Selection_Option_3")->isChecked());
+    EXPECT_TRUE(c<QRadioButton>(w, "TestType_Option_0")->isChecked());
+    EXPECT_TRUE(c<QRadioButton>(w, "Option_TXSelection_0")->isChecked());
+    EXPECT_TRUE(c<QRadioButton>(w, "TerminalDisplay_0")->isChecked());
+    EXPECT_TRUE(c<QRadioButton>(w, "TerminalDisplay_2")->isChecked());
+    EXPECT_TRUE(c<QCheckBox>(w, "Check3_0")->isChecked());
+    EXPECT_FALSE(c<QCheckBox>(w, "Check3_1")->isChecked());
+    const char *texts[][2] = {{"Text2", "64"}, {"Text5", "10"}, {"Text3", "1000"},
+                              {"Text4_0", "30"}, {"Text4_1", "100"}};
+    for (auto &t : texts)
+        EXPECT_EQ(c<QLineEdit>(w, t[0])->text(), S(t[1])) << t[0];
+    EXPECT_TRUE(c<QCheckBox>(w, "APIPingCheck")->isHidden());
+    EXPECT_EQ(w.state().productIndex, 0);
+}
+
+TEST(SettingsWindow, EverySettingComesBackAtTheNextStart)
+{
+    Fixture f;
+    f.store("Settings", "CHECK30", "1"); // another spelling of the same key
+    {
+        MainWindow w(f.options());
+        ASSERT_TRUE(w.load());
+        choose(w, QM6430);
+        c<QRadioButton>(w, "TCPSelect_0")->setChecked(true);
+        c<QCheckBox>(w, "Check2")->setChecked(true);
+        c<QComboBox>(w, "Settings_Port_Box_1")->setCurrentIndex(4);
+        c<QComboBox>(w, "Settings_Parity_Box_0")->setCurrentIndex(2);
+        c<QComboBox>(w, "Settings_Baud_Box_1")->setCurrentIndex(7);
+        c<QLineEdit>(w, "TCPIPAddressBox4_0")->setText(S("42"));
+        c<QLineEdit>(w, "TCPIPPortnumber_1")->setText(S("4001"));
+        c<QCheckBox>(w, "Check3_0")->setChecked(false);
+        c<QCheckBox>(w, "Check1")->setChecked(true);
+        c<QRadioButton>(w, "Test_Selection_Option_1")->setChecked(true);
+        c<QRadioButton>(w, "TestType_Option_2")->setChecked(true);
+        c<QRadioButton>(w, "TerminalDisplay_3")->setChecked(true);
+        c<QLineEdit>(w, "Text3")->setText(S("2500"));
+        c<QLineEdit>(w, "Text2")->setText(S("16"));
+        w.close();
+        ASSERT_TRUE(w.isShutDown());
+    }
+    EXPECT_EQ(f.stored("Settings", "check30"), S("0"));
+    MainWindow w(f.options());
+    ASSERT_TRUE(w.load());
+    EXPECT_TRUE(f.warnings().isEmpty());
+    EXPECT_EQ(w.state().productIndex, QM6430);
+    EXPECT_EQ(c<QComboBox>(w, "Combo1")->currentIndex(), 5);
+    EXPECT_TRUE(c<QRadioButton>(w, "TCPSelect_0")->isChecked());
+    EXPECT_TRUE(c<QCheckBox>(w, "Check2")->isChecked());
+    EXPECT_EQ(c<QComboBox>(w, "Settings_Port_Box_1")->currentIndex(), 4);
+    EXPECT_EQ(c<QComboBox>(w, "Settings_Parity_Box_0")->currentIndex(), 2);
+    EXPECT_EQ(c<QComboBox>(w, "Settings_Baud_Box_1")->currentIndex(), 7);
+    EXPECT_EQ(c<QLineEdit>(w, "TCPIPAddressBox4_0")->text(), S("42"));
+    EXPECT_EQ(c<QLineEdit>(w, "TCPIPPortnumber_1")->text(), S("4001"));
+    EXPECT_FALSE(c<QCheckBox>(w, "Check3_0")->isChecked());
+    EXPECT_TRUE(c<QCheckBox>(w, "Check1")->isChecked());
+    EXPECT_TRUE(c<QRadioButton>(w, "Test_Selection_Option_1")->isChecked());
+    EXPECT_TRUE(c<QRadioButton>(w, "TestType_Option_2")->isChecked());
+    EXPECT_TRUE(c<QRadioButton>(w, "TerminalDisplay_3")->isChecked());
+    EXPECT_EQ(c<QLineEdit>(w, "Text3")->text(), S("2500"));
+    EXPECT_EQ(c<QLineEdit>(w, "Text2")->text(), S("16"));
+}
+
+TEST(SettingsWindow, BadStoredValuesWarnOnceAndTheStartGoesOn)
+{
+    Fixture f;
+    f.store("Settings", "Port", "40");
+    f.store("Settings", "TCP PortNumber0", "x");
+    f.store("Settings", "Port2Enabled", "1");
+    f.store("Settings", "TransmitDelay", "55");
+    MainWindow w(f.options());
+    EXPECT_TRUE(w.load());
+    ASSERT_EQ(f.warnings().size(), 1);
+    EXPECT_TRUE(f.warnings()[0].contains(S("Port")));
+    EXPECT_TRUE(f.warnings()[0].contains(S("TCP PortNumber0")));
+    EXPECT_FALSE(f.messages.texts.contains(S("An unknown error has occured.  Shut down program and retry.")));
+    EXPECT_EQ(c<QComboBox>(w, "Settings_Port_Box_0")->currentIndex(), 0);
+    EXPECT_EQ(c<QLineEdit>(w, "TCPIPPortnumber_0")->text(), S("2101"));
+    EXPECT_TRUE(c<QCheckBox>(w, "Check2")->isChecked());
+    EXPECT_EQ(c<QLineEdit>(w, "Text5")->text(), S("55"));
+    EXPECT_EQ(w.startup().completedSteps().last(), w.startup().stepNames().last());
+}
+
+TEST(SettingsWindow, ProductChangeLoadsTheProductsSettingsOnce)
+{
+    Fixture f;
+    f.store("Settings", "QM6490 Xtal", "20000000");
+    f.store("Settings", "QM6490 Baud1", "5");
+    MainWindow w(f.options());
+    ASSERT_TRUE(w.load());
+    auto *tabs = c<QTabWidget>(w, "SSTab1");
+    choose(w, QM6490);
+    EXPECT_EQ(w.windowTitle(), S("QM6490 Configuration/Test Utility"));
+    EXPECT_EQ(tabs->currentIndex(), MainWindow::TabPcSettings);
+    EXPECT_EQ(w.state().crystalHz, 20000000);
+    EXPECT_EQ(w.state().editorPageIndex, 5);
+    EXPECT_EQ(c<QComboBox>(w, "Settings_Baud_Box_0")->currentIndex(), 5);
+    EXPECT_EQ(c<QComboBox>(w, "Settings_Baud_Box_1")->currentIndex(), 10);
+
+    // Choosing it again reads nothing.
+    f.store("Settings", "QM6490 Xtal", "30000000");
+    emit c<QComboBox>(w, "Combo1")->currentIndexChanged(6);
+    EXPECT_EQ(w.state().crystalHz, 20000000);
+
+    // Another product reads its own keys.
+    choose(w, QM6410);
+    EXPECT_EQ(w.state().crystalHz, 18432000);
+    EXPECT_EQ(c<QComboBox>(w, "Settings_Baud_Box_0")->currentIndex(), 11);
+    EXPECT_EQ(w.windowTitle(), S("QM6410 Configuration/Test Utility"));
+}
+
+TEST(SettingsWindow, ApiBoxIsStoredAtOnceAndClearedForOtherProducts)
+{
+    Fixture f;
+    f.store("Settings", "SaveExit", "0");
+    MainWindow w(f.options());
+    ASSERT_TRUE(w.load());
+    choose(w, QM6430);
+    auto *api = c<QCheckBox>(w, "APIPingCheck");
+    EXPECT_FALSE(api->isHidden());
+    api->setChecked(true);
+    EXPECT_EQ(f.stored("Settings", "API Ping Check"), S("1"));
+
+    choose(w, QM7310);
+    EXPECT_TRUE(api->isHidden());
+    EXPECT_FALSE(api->isChecked());
+    EXPECT_EQ(f.stored("Settings", "API Ping Check"), S("0"));
+}
+
+TEST(SettingsWindow, WithoutProductTheUserIsGreetedOnPcSettings)
+{
+    Fixture f;
+    MainWindow w(f.options());
+    ASSERT_TRUE(w.load());
+    auto *tabs = c<QTabWidget>(w, "SSTab1");
+    tabs->setCurrentIndex(MainWindow::TabPcSettings);
+    f.messages.texts.clear();
+    tabs->setCurrentIndex(MainWindow::TabRangeTest);
+    EXPECT_EQ(tabs->currentIndex(), MainWindow::TabPcSettings);
+    EXPECT_EQ(f.messages.texts, QStringList{welcomeMessage(S("tester"))});
+
+    // The first product choice ends the greeting.
+    choose(w, QM7310);
+    f.messages.texts.clear();
+    tabs->setCurrentIndex(MainWindow::TabRangeTest);
+    EXPECT_EQ(tabs->currentIndex(), MainWindow::TabRangeTest);
+    EXPECT_TRUE(f.messages.texts.isEmpty());
+    EXPECT_EQ(w.activityText(), S("Communications idle"));
+}
