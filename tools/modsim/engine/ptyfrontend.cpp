@@ -64,7 +64,11 @@ void PtyFrontend::onReadable()
 
 void PtyFrontend::write(const QByteArray &bytes)
 {
+    // Nobody reading the terminal: keep a bounded backlog, newest bytes last.
+    constexpr qsizetype kMaxPending = 1 << 20;
     mPending += bytes;
+    if (mPending.size() > kMaxPending)
+        mPending.remove(0, mPending.size() - kMaxPending);
     onWritable();
 }
 
