@@ -7,6 +7,11 @@
 #include "params/ui/configurepage.h"
 #include "params/ui/productfields.h"
 #include "params/ui/productlayout.h"
+#include "radio/ui/configureselectors.h"
+#include "radio/ui/eepromeditor.h"
+#include "radio/ui/eepromfilecommands.h"
+#include "radio/ui/eepromprinter.h"
+#include "radio/ui/remoteoptions.h"
 #include "shell/programsettings.h"
 #include "shell/settingsstore.h"
 #include "shell/timers.h"
@@ -126,6 +131,18 @@ void MainWindow::buildUi()
     layout->addWidget(mStatusBar1);
     layout->addWidget(mStatusBar2);
     setCentralWidget(central);
+
+    // The EEPROM editor of the Configure pages and the options that steer
+    // the radio operations.
+    mEepromEditor = new EepromEditor(mState, mState.eepromImage, *mMessages, this);
+    mEepromEditor->attach(this);
+    mSelectors = new ConfigureSelectors(*mEepromEditor, this);
+    mSelectors->attach(this);
+    (new RemoteOptions(*mMessages, this))->attach(this);
+    mEepromFiles = new EepromFileCommands(*mEepromEditor, this);
+    mEepromFiles->attach(this);
+    mEepromPrinter = new EepromPrinter(*mEepromEditor, this);
+    mEepromPrinter->attach(this);
 }
 
 void MainWindow::buildStartup()
@@ -187,11 +204,9 @@ void MainWindow::activate()
 {
     // Raise the view and remote handlers of the Configure pages once more;
     // "Remote Rd/Wr" always ends unticked.
-    if (auto *gui = findChild<QRadioButton *>(QStringLiteral("Option16_0"))) {
-        if (auto *editor = findChild<QRadioButton *>(QStringLiteral("Option16_1")))
-            editor->setChecked(true);
-        gui->setChecked(true);
-    }
+    // "GUI View" of the QM6430 page is set off and on: its handler runs
+    // again, the EEPROM Editor View's does not.
+    mSelectors->reselectGuiView();
     if (auto *remote = findChild<QCheckBox *>(QStringLiteral("Check4"))) {
         remote->setChecked(true);
         remote->setChecked(false);
@@ -302,7 +317,10 @@ void MainWindow::configureProductGui()
     }
     mLayout->configureProductGui(mState.commIniPath, mState.pingFilePath);
 }
-void MainWindow::buildByteDescTable() {}
+void MainWindow::buildByteDescTable()
+{
+    mEepromEditor->buildByteDescTable();
+}
 void MainWindow::defineProductFields()
 {
     mFields->defineProductFields();

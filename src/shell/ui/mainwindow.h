@@ -15,8 +15,12 @@ namespace veltrio {
 
 class CommandPage;
 class ConfigurePage;
+class ConfigureSelectors;
 class ConfigureState;
 class GenericRowEditor;
+class EepromEditor;
+class EepromFileCommands;
+class EepromPrinter;
 class GatewayService;
 class Messages;
 class PcSettingsPage;
@@ -77,6 +81,12 @@ public:
     /// The generic rows of the Configure pages and their table.
     ProductFields &productFields() { return *mFields; }
     ConfigureState &configureState() { return *mConfigureState; }
+    /// The EEPROM editor of the Configure pages (hex pane, byte descriptions).
+    EepromEditor &eepromEditor() { return *mEepromEditor; }
+    /// The link, view and memory-area options of the Configure pages.
+    ConfigureSelectors &configureSelectors() { return *mSelectors; }
+    EepromFileCommands &eepromFiles() { return *mEepromFiles; }
+    EepromPrinter &eepromPrinter() { return *mEepromPrinter; }
 
     void setActivityText(const QString &text);
     QString activityText() const;
@@ -124,6 +134,10 @@ private:
     ProductFields *mFields = nullptr;
     GenericRowEditor *mRowEditor = nullptr;
     std::unique_ptr<ProductLayout> mLayout;
+    EepromEditor *mEepromEditor = nullptr;
+    ConfigureSelectors *mSelectors = nullptr;
+    EepromFileCommands *mEepromFiles = nullptr;
+    EepromPrinter *mEepromPrinter = nullptr;
     RangeTestPage *mRangeTest = nullptr;
     PcSettingsPage *mPcSettings = nullptr;
     TerminalPage *mTerminal = nullptr;
