@@ -1,0 +1,97 @@
+// The EEPROM editor inside the main window: built at start-up, rebuilt on a
+// product change, and the window's activation returning to the GUI view.
+#include "params/ui/configurepage.h"
+#include "radio/ui/configureselectors.h"
+#include "radio/ui/eepromeditor.h"
+#include "radio/ui/eeprompaneview.h"
+#include "shell/products.h"
+#include "shell/ui/mainwindow.h"
+#include "support/recordingmessages.h"
+#include "support/testutil.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace veltrio;
+using namespace veltrio::test;
+
+namespace {
+
+struct Window
+{
+    Window()
+    {
+        MainWindowOptions o;
+        o.messages = &messages;
+        o.settingsFile = settingsFileIn(dir);
+        window = std::make_unique<MainWindow>(o);
+        window->load();
+    }
+    void chooseProduct(int product)
+    {
+        auto *list = child<QComboBox>(window.get(), QStringLiteral("Combo1"));
+        list->setCurrentIndex(list->findData(product));
+    }
+    template<typename T = QWidget>
+    T *get(const QString &name) { return child<T>(window.get(), name); }
+
+    QTemporaryDir dir;
+    RecordingMessages messages;
+    std::unique_ptr<MainWindow> window;
+};
+
+} // namespace
+
+TEST(EepromMainWindow, PagesCarryTheEditorAndItsCommands)
+{
+    Window w;
+    for (int n : {1, 3, 5})
+        EXPECT_NE(w.get<EepromPaneView>(QStringLiteral("EE_Editor_Text_%1").arg(n)), nullptr) << n;
+    for (int p = 0; p < 3; ++p) {
+        EXPECT_NE(w.get<QPushButton>(QStringLiteral("Command3_%1").arg(p)), nullptr);
+        EXPECT_NE(w.get<QPushButton>(QStringLiteral("Command4_%1").arg(p)), nullptr);
+    }
+}
+
+TEST(EepromMainWindow, ProductChangeEmptiesThePaneAndRebuildsTheDescriptions)
+{
+    Window w;
+    w.chooseProduct(QM7310);
+    EepromEditor &editor = w.window->eepromEditor();
+    EXPECT_FALSE(editor.byteDescriptions().isProtected(0x28));
+    EXPECT_EQ(editor.byteDescriptions().description(0x40), QStringLiteral("Channel Number"));
+    w.window->state().eepromImage.setHasImage(true);
+    editor.buildEditorPane();
+    editor.selectEditorByte(0x40);
+    EXPECT_FALSE(w.get<EepromPaneView>(QStringLiteral("EE_Editor_Text_3"))->toPlainText().isEmpty());
+    EXPECT_EQ(w.get<QLineEdit>(QStringLiteral("Byte_Desc_3"))->text(), QStringLiteral("Channel Number"));
+
+    w.chooseProduct(QM6430);
+    EXPECT_TRUE(editor.pane().isEmpty());
+    for (int n : {1, 3, 5})
+        EXPECT_TRUE(w.get<EepromPaneView>(QStringLiteral("EE_Editor_Text_%1").arg(n))->toPlainText().isEmpty());
+    EXPECT_TRUE(editor.byteDescriptions().isProtected(0x28));
+    EXPECT_EQ(editor.byteDescriptions().description(0x2E), QStringLiteral("RF Channel Number"));
+    EXPECT_EQ(editor.pane().selectedAddress(), 0x40);
+    EXPECT_TRUE(w.window->state().eepromImage.hasImage()); // the image itself stays
+}
+
+TEST(EepromMainWindow, ActivationShowsTheGuiViewAgain)
+{
+    Window w;
+    w.chooseProduct(QM8150);
+    w.window->state().eepromImage.setHasImage(true);
+    w.window->eepromEditor().buildEditorPane();
+    w.get<QRadioButton>(QStringLiteral("Option16_3"))->setChecked(true);
+    auto *pageB = w.get<ConfigurePage>(QStringLiteral("ConfigurePageB"));
+    EXPECT_FALSE(pageB->editorFrame()->isHidden());
+    w.window->activate();
+    EXPECT_TRUE(pageB->editorFrame()->isHidden());
+    EXPECT_TRUE(w.get<QRadioButton>(QStringLiteral("Option16_2"))->isChecked());
+    EXPECT_TRUE(w.messages.texts.filter(QStringLiteral("cannot be stored")).isEmpty());
+}
