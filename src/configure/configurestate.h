@@ -42,6 +42,11 @@ public:
         emit specialFormatsReset();
     }
 
+    /// Called by code that changed a display form above without converting
+    /// the box's text itself (a decoder that writes the text next): the
+    /// editors take on the form's check mark, limits, tooltip and lock state.
+    void notifyFormatsChanged() { emit formatsChanged(); }
+
     /// On while code changes the interface-baud controls; their handlers do
     /// nothing while it is on.
     bool updatingBaudControls() const { return mUpdatingBaudControls; }
@@ -60,6 +65,7 @@ public:
 
 signals:
     void specialFormatsReset();
+    void formatsChanged();
     void updatingBaudControlsChanged(bool on);
     void baudRegisterSet();
 

@@ -375,3 +375,24 @@ TEST_F(PageAEditors, ConversionsReadTheWholeTextBeforeTheLimitShrinks)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(PageAEditors, FormChangedByADecoderIsFollowed)
+{
+    // A decode that shows the system ID as characters sets the form, then
+    // writes the text: the box unlocks and the menu follows.
+    state.sysIdFormat = SysIdForm::Characters;
+    state.notifyFormatsChanged();
+    QLineEdit *sys = edit("Sys_ID_Box");
+    sys->setText(QStringLiteral("AB"));
+    EXPECT_TRUE(window.findChild<QAction *>(QStringLiteral("Format_Sys_ID_2"))->isChecked());
+    EXPECT_EQ(sys->maxLength(), 8);
+    auto *box = w<QComboBox>(QStringLiteral("Sys_ID_Box"));
+    box->setFocus(Qt::TabFocusReason);
+    sys->end(false);
+    QTest::keyClicks(box, QStringLiteral("c"));
+    EXPECT_EQ(sys->text(), QStringLiteral("ABc"));
+}
+
+} // namespace

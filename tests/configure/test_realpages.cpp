@@ -1,5 +1,9 @@
 // The field editors on the program's own Configure pages.
 #include "configure/configurestate.h"
+#include "params/eepromimage.h"
+#include "params/paramtable.h"
+#include "params/ui/codecguiview.h"
+#include "params/ui/configurepage.h"
 #include "params/ui/productfields.h"
 #include "shell/products.h"
 #include "shell/settingsstore.h"
@@ -112,7 +116,9 @@ TEST(RealPages, PageBRateChecksTheInterfaceTimeout)
 
     auto *remote = win.w<QComboBox>("Combo3");
     const QString before = remote->lineEdit()->text();
+    remote->setEnabled(true); // as the remote option does
     remote->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(remote->hasFocus());
     QTest::keyClick(remote, Qt::Key_End);
     QTest::keyClicks(remote, QStringLiteral("5"));
     win.w<QLineEdit>("Generic_TextBox_344")->setFocus(Qt::TabFocusReason);
@@ -130,6 +136,56 @@ TEST(RealPages, PageCRateRenewsTheByteTimeLimit)
     EXPECT_EQ(win.window->productFields().table().at(0x53).max, 0xF3);
     EXPECT_EQ(win.w<QLabel>("Generic_Label_851")->text(), QStringLiteral("Byte Time:"));
     EXPECT_EQ(byteTime->text(), QStringLiteral("F3"));
+}
+
+} // namespace
+
+
+namespace {
+
+TEST(RealPages, Qm6430DecodeShowsTheRateAndEncodeKeepsTheForms)
+{
+    Window win(QM6430);
+    QList<ConfigurePage *> pages;
+    for (const char *name : {"ConfigurePageA", "ConfigurePageB", "ConfigurePageC"})
+        pages.append(win.w<ConfigurePage>(name));
+    GuiViewCodec codec(win.window->state(), win.window->productFields(), win.window->configureState(),
+                       win.messages, pages);
+
+    EepromImage image;
+    image.setHasImage(true);
+    for (const RowSpec &row : productRows(QM6430)) { // every generic row at its lowest value
+        if (row.size == 2)
+            image.setWord(row.address, quint16(row.min));
+        else
+            image.setByte(row.address, quint8(row.min));
+    }
+    image.setWord(0x40, 65521);
+    image.setByte(0x4F, 0x10); // doubled
+    image.setBytes(0x7A, QByteArray::fromHex("000005"));
+    image.setByte(0x79, 0xC0); // threshold 40h, bit 7 another setting's
+    codec.decodeGuiViewA(image);
+    auto *list = win.w<QComboBox>("Baud_Comb_Box");
+    EXPECT_EQ(list->currentText(), QStringLiteral("115200"));
+
+    // The same register without doubling: the list follows though the
+    // register did not change.
+    image.setByte(0x4F, 0x00);
+    codec.decodeGuiViewA(image);
+    EXPECT_EQ(list->currentText(), QStringLiteral("57600"));
+    EXPECT_FALSE(win.window->configureState().updatingBaudControls());
+
+    // Shown as time, the count goes back into the image unchanged.
+    win.w<QTextEdit>("EE_Editor_Text_1")->setPlainText(QStringLiteral("00: FF"));
+    win.window->findChild<QAction *>(QStringLiteral("Format_Sleep_Time_2"))->trigger();
+    EXPECT_EQ(win.w<QLineEdit>("Sleep_Time_Box")->text(), QStringLiteral("00 Days,  00:00:01.0"));
+    EepromImage out = image;
+    QString field;
+    ASSERT_TRUE(codec.encodeGuiViewA(&out, &field)) << field.toStdString();
+    EXPECT_EQ(out.bytes(0x7A, 3), QByteArray::fromHex("000005"));
+    EXPECT_EQ(out.byte(0x79), 0xC0);
+    EXPECT_EQ(out.word(0x40), 65521);
+    EXPECT_EQ(out.byte(0x4F) & 0x10, 0);
 }
 
 } // namespace

@@ -23,6 +23,7 @@ ByteFieldEditor::ByteFieldEditor(QWidget *root, QWidget *box, QAbstractButton *b
     mMenu = new FormatMenu(root, button, menuName, itemName, menuItems, this);
     connect(mMenu, &FormatMenu::chosen, this, &ByteFieldEditor::chooseFormat);
     connect(&state, &ConfigureState::specialFormatsReset, this, &ByteFieldEditor::followReset);
+    connect(&state, &ConfigureState::formatsChanged, this, &ByteFieldEditor::followState);
 }
 
 void ByteFieldEditor::start()

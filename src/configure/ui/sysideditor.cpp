@@ -19,6 +19,7 @@ SysIdEditor::SysIdEditor(QWidget *root, QWidget *box, QAbstractButton *button, C
     mMenu->setChecked(1);
     connect(mMenu, &FormatMenu::chosen, this, &SysIdEditor::chooseFormat);
     connect(&mState, &ConfigureState::specialFormatsReset, this, &SysIdEditor::followReset);
+    connect(&mState, &ConfigureState::formatsChanged, this, &SysIdEditor::followState);
     showForm(mState.sysIdFormat);
 }
 

@@ -25,6 +25,7 @@ TimeFieldEditor::TimeFieldEditor(QWidget *root, QWidget *box, QAbstractButton *b
                            this);
     connect(mMenu, &FormatMenu::chosen, this, &TimeFieldEditor::chooseFormat);
     connect(&state, &ConfigureState::specialFormatsReset, this, &TimeFieldEditor::followReset);
+    connect(&state, &ConfigureState::formatsChanged, this, &TimeFieldEditor::followState);
     showForm(mForm);
 }
 
