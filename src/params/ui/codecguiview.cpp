@@ -227,9 +227,8 @@ void GuiViewCodec::apply(ConfigurePage *page, const codec::Step &step)
         mConfigure.setUpdatingBaudControls(step.number != 0);
         break;
     case codec::Step::SysIdHex:
-        // The box's editor follows the form it is now shown in.
+        // The box's editor takes on the form when the box is next used.
         mConfigure.sysIdFormat = SysIdForm::Hexadecimal;
-        emit mConfigure.specialFormatsReset();
         break;
     }
 }
