@@ -81,7 +81,9 @@ TEST(MainWindowLoad, FailurePartWayShowsOneMessageAndSkipsTheRest)
     f.failAt = QStringLiteral("BuildByteDescTable");
     MainWindow w(f.options());
     EXPECT_FALSE(w.load());
-    EXPECT_EQ(f.messages.texts, QStringList{QStringLiteral("An unknown error has occured.  Shut down program and retry.")});
+    // One start-up message (the greeting of a store without a product may come before it).
+    EXPECT_EQ(f.messages.texts.count(QString::fromLatin1(kStartupErrorMessage)), 1);
+    EXPECT_EQ(f.messages.texts.last(), QString::fromLatin1(kStartupErrorMessage));
     EXPECT_EQ(f.ran.last(), QStringLiteral("BuildByteDescTable"));
     EXPECT_FALSE(f.ran.contains(QStringLiteral("StatusIdle")));
     EXPECT_FALSE(f.ran.contains(QStringLiteral("OpenPort1")));
@@ -104,7 +106,7 @@ TEST(MainWindowLoad, BadPacketSizeStopsStartupAtGeneratedData)
     MainWindow w(f.options());
     EXPECT_FALSE(w.load());
     EXPECT_EQ(w.startup().failedStep(), QStringLiteral("GeneratePingData"));
-    EXPECT_EQ(f.messages.texts.size(), 1);
+    EXPECT_EQ(f.messages.texts.count(QString::fromLatin1(kStartupErrorMessage)), 1);
     EXPECT_FALSE(f.ran.contains(QStringLiteral("FindComPorts")));
 }
 
