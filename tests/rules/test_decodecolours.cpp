@@ -1,60 +1,85 @@
 // An image decoded into a page: the decode sets the controls one after the
 // other in its own order, each change runs its rule, and the addressing
 // group ends with the colours of the last handler that wrote it.
-#include "pagefixture.h"
-
-#include "params/codecdecode.h"
+#include "configure/configurestate.h"
+#include "configure/ui/colourrulespagea.h"
+#include "configure/ui/colourrulespageb.h"
+#include "configure/ui/colourrulespainter.h"
+#include "params/ui/codecguiview.h"
+#include "params/ui/configurepage.h"
+#include "params/ui/productfields.h"
 #include "shell/products.h"
-
-#include <QSpinBox>
+#include "shell/sharedstate.h"
+#include "support/recordingmessages.h"
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace veltrio {
 namespace {
 
-using test::RulesPage;
 using Family = ConfigurePage::Family;
 
 constexpr RuleColour N = RuleColour::Normal;
 constexpr RuleColour G = RuleColour::Grey;
 constexpr RuleColour R = RuleColour::Red;
 
-/// Sets the page's controls as the decode's steps say, in their order.
-void carryOut(QWidget *page, const QList<codec::Step> &steps)
+/// The three Configure pages of the window with their rows, colour rules
+/// and page codec, for one product.
+struct DecodedPages
 {
-    for (const codec::Step &s : steps) {
-        QWidget *w = nullptr;
-        switch (s.kind) {
-        case codec::Step::Check:
-        case codec::Step::List:
-        case codec::Step::UpDown:
-        case codec::Step::Text:
-            w = page->findChild<QWidget *>(s.control);
-            ASSERT_NE(w, nullptr) << s.control.toStdString();
-            break;
-        default:
-            continue; // captions, messages and flags play no part in the colours
-        }
-        if (auto *check = qobject_cast<QCheckBox *>(w))
-            check->setChecked(s.number == 1);
-        else if (auto *upDown = qobject_cast<QSpinBox *>(w))
-            upDown->setValue(s.number);
-        else if (auto *list = qobject_cast<QComboBox *>(w); list && s.kind == codec::Step::List)
-            list->setCurrentIndex(s.number);
-        else if (list)
-            list->setEditText(s.text);
-        else if (auto *box = qobject_cast<QLineEdit *>(w))
-            box->setText(s.text);
+    explicit DecodedPages(int product)
+    {
+        shared.productIndex = product;
+        for (int f = 0; f < 3; ++f)
+            pages[f] = std::make_unique<ConfigurePage>(Family(f));
+        QList<ConfigurePage *> all = {pages[0].get(), pages[1].get(), pages[2].get()};
+        fields = std::make_unique<ProductFields>(&shared, all);
+        fields->setConfigureState(&configure);
+        fields->defineProductFields();
+        const ColourRulesContext context{&shared, &fields->table()};
+        attachPageAColourRules(pages[0].get(), context);
+        attachPageBColourRules(pages[1].get(), context);
+        codec = std::make_unique<GuiViewCodec>(shared, *fields, configure, messages, all);
     }
-}
 
-void decodeInto(RulesPage &p, const EepromImage &image)
-{
-    const codec::DecodeResult r = codec::decodeGuiView(p.shared.productIndex, image, p.table, codec::Formats());
-    ASSERT_TRUE(r.complete);
-    carryOut(p.page.get(), r.steps);
-}
+    /// What Read Radio and Load File do once the image is in.
+    void decode(const EepromImage &image)
+    {
+        codec->decode(image);
+        EXPECT_TRUE(codec->staleFields(productInfo(shared.productIndex)->familyTab).isEmpty())
+            << messages.texts.join(QLatin1Char('|')).toStdString();
+    }
+
+    ConfigurePage *page() const { return pages[productInfo(shared.productIndex)->familyTab].get(); }
+
+    void expectShown(std::initializer_list<const char *> names, RuleColour colour, const char *what = "") const
+    {
+        for (const char *n : names) {
+            QWidget *w = page()->findChild<QWidget *>(QString::fromLatin1(n));
+            ASSERT_NE(w, nullptr) << n;
+            EXPECT_EQ(ColourPainter::shownColour(w), ColourPainter::colourOf(colour)) << n << " " << what;
+        }
+    }
+    void expectRow(int index, RuleColour colour, const char *what = "") const
+    {
+        for (const QString &n : {colourwrites::rowLabel(index), colourwrites::rowBox(index),
+                                 colourwrites::rowUnit(index)}) {
+            QWidget *w = page()->findChild<QWidget *>(n);
+            ASSERT_NE(w, nullptr) << n.toStdString();
+            EXPECT_EQ(ColourPainter::shownColour(w), ColourPainter::colourOf(colour))
+                << n.toStdString() << " " << what;
+        }
+    }
+
+    SharedState shared;
+    ConfigureState configure;
+    test::RecordingMessages messages;
+    std::unique_ptr<ConfigurePage> pages[3];
+    std::unique_ptr<ProductFields> fields;
+    std::unique_ptr<GuiViewCodec> codec;
+};
 
 EepromImage pageBImage(bool acknowledge, int function, bool autoDest, bool broadcast, const QByteArray &dest)
 {
@@ -71,7 +96,7 @@ EepromImage pageBImage(bool acknowledge, int function, bool autoDest, bool broad
 const QByteArray kOne = QByteArray::fromHex("001122334455");
 const QByteArray kAll = QByteArray::fromHex("FFFFFFFFFFFF");
 
-void expectPageBAddressing(const RulesPage &b, RuleColour autoDest, RuleColour broadcast, RuleColour destination,
+void expectPageBAddressing(const DecodedPages &b, RuleColour autoDest, RuleColour broadcast, RuleColour destination,
                            RuleColour attempts, RuleColour retries)
 {
     b.expectShown({"AutoDest7310_Check"}, autoDest);
@@ -83,10 +108,10 @@ void expectPageBAddressing(const RulesPage &b, RuleColour autoDest, RuleColour b
 
 TEST(DecodeColours, PageBDestinationDecidesLast)
 {
-    RulesPage b(Family::B, QM7310);
+    DecodedPages b(QM7310);
     // Acknowledge, Server, both flags: the destination's handler (Broadcast
     // first) has the last word over the Auto Destination click before it.
-    decodeInto(b, pageBImage(true, 0, true, true, kOne));
+    b.decode(pageBImage(true, 0, true, true, kOne));
     expectPageBAddressing(b, R, N, G, N, G);
 
 }
@@ -96,38 +121,60 @@ TEST(DecodeColours, PageBColoursFollowWhatRanBefore)
     // Stream, Server, both flags. On a fresh page the destination's text
     // changes last and applies S7: Auto Destination red, Broadcast normal.
     const EepromImage server = pageBImage(false, 0, true, true, kOne);
-    RulesPage fresh(Family::B, QM7310);
-    decodeInto(fresh, server);
+    DecodedPages fresh(QM7310);
+    fresh.decode(server);
     expectPageBAddressing(fresh, R, N, G, G, G);
 
     // After a Client image with the same flags and destination only the
     // function list changes, and in Stream mode it writes only the retry
     // rows: the S8 colours of the Client image stay.
-    RulesPage again(Family::B, QM7310);
-    decodeInto(again, pageBImage(false, 1, true, true, kOne));
+    DecodedPages again(QM7310);
+    again.decode(pageBImage(false, 1, true, true, kOne));
     expectPageBAddressing(again, N, R, G, G, G);
-    decodeInto(again, server);
+    again.decode(server);
     expectPageBAddressing(again, N, R, G, G, G);
 }
 
 TEST(DecodeColours, PageBStreamBroadcastDestination)
 {
-    RulesPage b(Family::B, QM8110);
-    decodeInto(b, pageBImage(false, 1, false, false, kAll));
+    DecodedPages b(QM8110);
+    b.decode(pageBImage(false, 1, false, false, kAll));
     expectPageBAddressing(b, R, R, R, G, G); // S1
     b.expectShown({"FullDuplex_Check"}, G);
 }
 
 TEST(DecodeColours, PageBQM6410VariantThenDestination)
 {
-    RulesPage b(Family::B, QM6410);
+    DecodedPages b(QM6410);
     // Acknowledge, Server, Auto Destination ticked, broadcast destination:
     // the RF mode click applies A1 of the QM6410 variant (Auto Destination
     // grey), the destination's handler then A6.
-    decodeInto(b, pageBImage(true, 0, true, false, kAll));
+    b.decode(pageBImage(true, 0, true, false, kAll));
     expectPageBAddressing(b, R, R, R, G, G);
     // Sub Hop Adjust (row 36h, 0 in the image) is not D0h in Acknowledge mode.
     b.expectRow(kPageBSubHopAdjustRow, R);
+}
+
+TEST(DecodeColours, QM7380DecodeRecoloursNothing)
+{
+    DecodedPages b(QM7380);
+    const QColor untouched(1, 2, 3);
+    const char *const names[] = {"AutoDest7310_Check", "VQBroadcast_Check", "QM6410_Dest_Addr_Box", "Label18",
+                                 "SyncChannel_Check",  "ModemMode_Check",   "RS485Enable_Check",    "DESKey_Box"};
+    for (const char *name : names) {
+        QWidget *w = b.page()->findChild<QWidget *>(QString::fromLatin1(name));
+        ASSERT_NE(w, nullptr) << name;
+        QPalette p = w->palette();
+        p.setColor(QPalette::WindowText, untouched);
+        w->setPalette(p);
+    }
+    EepromImage image = pageBImage(false, 0, true, true, kAll);
+    image.setByte(0xC1, 0xFF); // every QM7380 feature bit
+    image.setByte(0x7F, 0xE3);
+    b.decode(image);
+    for (const char *name : names)
+        EXPECT_EQ(ColourPainter::shownColour(b.page()->findChild<QWidget *>(QString::fromLatin1(name))), untouched)
+            << name;
 }
 
 EepromImage qm6430Image(int intMode, int function, bool autoDest, bool broadcast, bool apiTimeout,
@@ -146,7 +193,7 @@ EepromImage qm6430Image(int intMode, int function, bool autoDest, bool broadcast
     return image;
 }
 
-void expectQM6430Addressing(const RulesPage &a, RuleColour autoDest, RuleColour broadcast, RuleColour retries,
+void expectQM6430Addressing(const DecodedPages &a, RuleColour autoDest, RuleColour broadcast, RuleColour retries,
                             RuleColour attempts, RuleColour destination, RuleColour apiTimeout)
 {
     a.expectShown({"AutoDest_Check"}, autoDest);
@@ -159,20 +206,20 @@ void expectQM6430Addressing(const RulesPage &a, RuleColour autoDest, RuleColour 
 
 TEST(DecodeColours, QM6430AddressingAfterDecode)
 {
-    RulesPage a(Family::A, QM6430);
-    decodeInto(a, qm6430Image(0, 0, true, false, false, kOne));
+    DecodedPages a(QM6430);
+    a.decode(qm6430Image(0, 0, true, false, false, kOne));
     expectQM6430Addressing(a, R, N, N, G, N, G); // case 4
     a.expectRow(kQM6430PacketLengthRow, N);
     a.expectShown({"Label43_561"}, N);
 
-    decodeInto(a, qm6430Image(0, 0, true, false, true, kAll));
+    a.decode(qm6430Image(0, 0, true, false, true, kAll));
     expectQM6430Addressing(a, R, N, G, N, N, R); // case 3, API Timeout ticked
 }
 
 TEST(DecodeColours, QM6430ApiMode)
 {
-    RulesPage a(Family::A, QM6430);
-    decodeInto(a, qm6430Image(2, 1, false, true, true, kOne));
+    DecodedPages a(QM6430);
+    a.decode(qm6430Image(2, 1, false, true, true, kOne));
     expectQM6430Addressing(a, G, R, N, N, G, N);
     a.expectRow(kQM6430InterfaceTimeoutRow, N);
 }
