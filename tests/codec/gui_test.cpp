@@ -280,7 +280,9 @@ TEST(CodecGui, EndCharAndSystemIdRoundTripByteForByteInCharacterForm)
             id[i] = char(rng.bounded(4) == 0 ? 0 : rng.bounded(1, 256));
         image.setBytes(0x34, id);
         if (h.configure.sysIdFormat != SysIdForm::Characters) {
-            // The ID before had a zero inside and was shown in hex.
+            // The ID before had a zero inside and was shown in hex; its menu
+            // says so too.
+            EXPECT_EQ(h.editors[0]->sysId()->formatMenu()->checkedIndex(), 1);
             h.find<QComboBox>("Sys_ID_Box")->setEditText(QStringLiteral("00 00 00 00 00 00 00 00 "));
             h.editors[0]->sysId()->chooseFormat(2);
         }

@@ -9,6 +9,7 @@
 #include "configure/ui/colourrulespageb.h"
 #include "configure/ui/bytefieldeditor.h"
 #include "configure/ui/configureeditors.h"
+#include "configure/ui/formatmenu.h"
 #include "configure/ui/sysideditor.h"
 #include "configure/ui/genericroweditor.h"
 #include "params/ui/codecguiview.h"

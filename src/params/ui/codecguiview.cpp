@@ -227,8 +227,10 @@ void GuiViewCodec::apply(ConfigurePage *page, const codec::Step &step)
         mConfigure.setUpdatingBaudControls(step.number != 0);
         break;
     case codec::Step::SysIdHex:
-        // The box's editor takes on the form when the box is next used.
+        // The box's editor takes on the form (check mark, limits) before the
+        // text arrives.
         mConfigure.sysIdFormat = SysIdForm::Hexadecimal;
+        mConfigure.notifyFormatsChanged();
         break;
     }
 }
