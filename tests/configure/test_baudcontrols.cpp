@@ -155,6 +155,17 @@ TEST_F(Qm6430Baud, DecodeOfTheSameRegisterWithAnotherFlag)
     EXPECT_EQ(list->currentText(), QStringLiteral("115200"));
 }
 
+TEST_F(Qm6430Baud, OtherProductsBaudWorkLeavesThisPageAlone)
+{
+    reg->setValue(65444);
+    shared.productIndex = 1; // a page B product and its crystal
+    shared.crystalHz = 14745600;
+    state.setUpdatingBaudControls(true);
+    state.setUpdatingBaudControls(false);
+    state.notifyBaudRegisterSet();
+    EXPECT_EQ(list->currentText(), QStringLiteral("9600"));
+}
+
 TEST_F(Qm6430Baud, RegisterSetNoticeBringsTheListUpToDate)
 {
     reg->setValue(65444);

@@ -31,7 +31,10 @@ Qm6430BaudControls::Qm6430BaudControls(QComboBox *list, QSpinBox *reg, QCheckBox
     connect(reg, &QSpinBox::valueChanged, this, &Qm6430BaudControls::registerChanged);
     connect(doubling, &QCheckBox::toggled, this, &Qm6430BaudControls::registerChanged);
     connect(&state, &ConfigureState::updatingBaudControlsChanged, this, &Qm6430BaudControls::flagChanged);
-    connect(&state, &ConfigureState::baudRegisterSet, this, &Qm6430BaudControls::registerChanged);
+    connect(&state, &ConfigureState::baudRegisterSet, this, [this] {
+        if (mShared.productIndex == kProduct)
+            registerChanged();
+    });
 }
 
 void Qm6430BaudControls::flagChanged(bool on)
@@ -39,7 +42,7 @@ void Qm6430BaudControls::flagChanged(bool on)
     // Code elsewhere (the page decoder, the calculator) sets the flag while
     // it ticks or unticks the doubling flag, then sets the register. Should
     // the register keep its value, no Change follows: show the rate now.
-    if (!on && !mOwnRun)
+    if (!on && !mOwnRun && mShared.productIndex == kProduct)
         registerChanged();
 }
 

@@ -24,6 +24,7 @@ class Qm6430BaudControls : public QObject
     Q_OBJECT
 public:
     static constexpr int kStandardItems = 12;
+    static constexpr int kProduct = 6; ///< the QM6430, whose page this is
 
     Qm6430BaudControls(QComboBox *list, QSpinBox *reg, QCheckBox *doubling, QLineEdit *regBox,
                        ConfigureState &state, const SharedState &shared, Messages &messages,
