@@ -1,6 +1,8 @@
 #include "shell/ui/mainwindow.h"
 
 #include "configure/configurestate.h"
+#include "configure/ui/colourrulespagea.h"
+#include "configure/ui/colourrulespageb.h"
 #include "configure/ui/configureeditors.h"
 #include "configure/ui/genericroweditor.h"
 #include "gateway/gatewayservice.h"
@@ -114,6 +116,10 @@ void MainWindow::buildUi()
     editors.messages = mMessages;
     for (ConfigurePage *page : mConfigure)
         attachConfigureEditors(page, editors);
+    // The conflict colours of the QM6430 page and page B.
+    const ColourRulesContext colours{&mState, &mFields->table()};
+    attachPageAColourRules(mConfigure[0], colours);
+    attachPageBColourRules(mConfigure[1], colours);
     mRangeTest = new RangeTestPage(mTabs);
     mTabs->addTab(mRangeTest, tr("Range Test"));
     mTerminal = new TerminalPage(mTabs);
