@@ -77,4 +77,34 @@ inline std::string firstDifference(const EepromImage &got, const EepromImage &wa
     return "no difference";
 }
 
+
+/// The message a decode stops with.
+inline const QString kInvalidValuesMessage = QStringLiteral(
+    "   Some variables in the radio have invalid values.\r\nPlease correct these values on the EEPROM Editor page.");
+
+inline codec::Formats formsOf(TimeForm time, EndCharForm endChar, SweepThresholdForm sweep, SysIdForm sysId)
+{
+    codec::Formats f;
+    f.sleepTime = f.waitTime = time;
+    f.endChar = endChar;
+    f.sweepThreshold = sweep;
+    f.sysId = sysId;
+    return f;
+}
+
+/// A QM6430 image every list can show.
+inline EepromImage pageAImage(std::initializer_list<std::pair<int, int>> more)
+{
+    EepromImage image = imageWith({{0x4A, 0x01}, {0x31, 0x01}, {0x33, 0x01}, {0x43, 0x00}, {0x44, 0x10}, {0x32, 1},
+                                   {0x2F, 1}, {0x4E, 1}, {0x79, 0x15}});
+    for (const auto &[a, v] : more)
+        image.setByte(a, quint8(v));
+    return image;
+}
+
+inline QString textOf(const codec::DecodeResult &d, const char *control)
+{
+    return stepsFor(d, QString::fromLatin1(control)).value(0).text;
+}
+
 } // namespace veltrio::test

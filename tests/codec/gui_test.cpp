@@ -11,9 +11,6 @@ using namespace veltrio::test;
 
 namespace {
 
-const QString kInvalidValues = QStringLiteral(
-    "   Some variables in the radio have invalid values.\r\nPlease correct these values on the EEPROM Editor page.");
-
 QStringList names(std::initializer_list<const char *> list)
 {
     QStringList out;
@@ -186,7 +183,7 @@ TEST(CodecGui, AnEarlyStopWritesNothingOfTheModuleShownBefore)
     next.setByte(0x2E, 9);
     next.setByte(0xF4, 0x1A);
     h.codec->decodeGuiViewA(next);
-    EXPECT_EQ(h.messages.texts, QStringList{kInvalidValues});
+    EXPECT_EQ(h.messages.texts, QStringList{kInvalidValuesMessage});
     EXPECT_EQ(h.text("Generic_TextBox_558"), QStringLiteral("9"));       // reached
     EXPECT_EQ(h.text("Dest_Addr_Box"), QStringLiteral("01 02 03 04 05 06")); // not reached
     QStringList stale = h.codec->staleFields(0);
