@@ -57,9 +57,10 @@ void GenericRowEditor::attach(ConfigurePage *page)
 bool GenericRowEditor::eventFilter(QObject *watched, QEvent *event)
 {
     const auto it = mIndexOf.constFind(watched);
-    if (it == mIndexOf.constEnd())
+    // A box on its way out is no longer a line edit.
+    auto *box = it == mIndexOf.constEnd() ? nullptr : qobject_cast<QLineEdit *>(watched);
+    if (!box)
         return QObject::eventFilter(watched, event);
-    auto *box = static_cast<QLineEdit *>(watched);
     switch (event->type()) {
     case QEvent::FocusIn:
         focusGained(box, *it, static_cast<QFocusEvent *>(event)->reason());
