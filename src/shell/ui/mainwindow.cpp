@@ -14,6 +14,7 @@
 #include "radio/ui/eepromfilecommands.h"
 #include "radio/ui/eepromprinter.h"
 #include "radio/ui/remoteoptions.h"
+#include "shell/links/portdiscovery.h"
 #include "shell/programsettings.h"
 #include "shell/settingsstore.h"
 #include "shell/timers.h"
@@ -67,6 +68,7 @@ MainWindow::MainWindow(const MainWindowOptions &options, QWidget *parent)
     connect(mTimers, &RadioTimers::activityText, this, &MainWindow::setActivityText);
 
     buildUi();
+    buildLinks();
     buildSettingsAndTabs();
     buildStartup();
     qApp->installEventFilter(this);
@@ -332,8 +334,4 @@ void MainWindow::defineProductFields()
     mFields->defineProductFields();
     mFields->placeSpecialFormatBoxes();
 }
-void MainWindow::findComPorts() {}
-void MainWindow::openLink(int) {}
-void MainWindow::closeLink(int) {}
-void MainWindow::setRtsLine(bool, int) {}
 } // namespace veltrio

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "shell/links/links.h"
 #include "shell/sharedstate.h"
 #include "shell/startupsequence.h"
 
@@ -29,7 +30,11 @@ class ProductFields;
 class ProductLayout;
 class ProgramSettings;
 class RadioTimers;
+class LineErrorReport;
+class LinkStatusView;
+class PortDiscovery;
 class RangeTestPage;
+class SerialDeviceSource;
 class SettingsStore;
 class StatusPanels;
 class TabController;
@@ -49,6 +54,10 @@ struct MainWindowOptions
     std::function<void(const QString &)> beforeStartupStep;
     /// The user name the greeting shows; default: the account's login name.
     std::function<QString()> userName;
+    /// The serial devices present; default: those the system lists.
+    SerialDeviceSource *serialDevices = nullptr;
+    /// Makes the links' serial and TCP ports; default: the real ones.
+    Links::PortFactory linkPorts;
 };
 
 /// The main window "Main": the tab pages, both status bars, the product list
@@ -73,6 +82,8 @@ public:
 
     SharedState &state() { return mState; }
     Messages &messages() { return *mMessages; }
+    /// The two links, "Port 1" and "Port 2".
+    Links &links() { return *mLinks; }
     SettingsStore &settings() { return *mSettings; }
     RadioTimers &timers() { return *mTimers; }
     ProgramSettings &programSettings() { return *mProgramSettings; }
@@ -105,6 +116,7 @@ private:
     void shutdown();
     void selectFamilyTab();
     void buildSettingsAndTabs();
+    void buildLinks();
 
     // Steps of the start-up that later parts of the program fill.
     void loadProgramSettings();
@@ -146,6 +158,12 @@ private:
     std::unique_ptr<ProgramSettings> mProgramSettings;
     ProductController *mProduct = nullptr;
     TabController *mTabSwitch = nullptr;
+
+    std::unique_ptr<SerialDeviceSource> mOwnSerialDevices;
+    std::unique_ptr<PortDiscovery> mDiscovery;
+    Links *mLinks = nullptr;
+    LinkStatusView *mLinkView = nullptr;
+    LineErrorReport *mLineErrors = nullptr;
 
     bool mShutDown = false;
     bool mClosePending = false;

@@ -1,0 +1,193 @@
+// The links in the main window: start-up opens the selected serial link on
+// its bound COM slot; the panels and labels follow; shutdown closes it.
+#include "shell/links/fakelinkport.h"
+#include "shell/links/linktexts.h"
+#include "shell/links/serialdevicesource.h"
+#include "shell/settingsstore.h"
+#include "shell/ui/mainwindow.h"
+#include "support/recordingmessages.h"
+#include "support/testutil.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+using namespace veltrio;
+using veltrio::test::child;
+
+namespace {
+
+class NoListedDevices : public SerialDeviceSource
+{
+public:
+    bool list(QList<FoundSerialDevice> *devices) override
+    {
+        devices->clear();
+        return true;
+    }
+    bool exists(const QString &path) const override { return path.startsWith(QStringLiteral("/dev/pts/")); }
+};
+
+struct Window
+{
+    QTemporaryDir dir;
+    test::RecordingMessages messages;
+    NoListedDevices devices;
+    QList<FakeLinkPort *> fakes;
+
+    MainWindowOptions options(bool fakePorts = false)
+    {
+        MainWindowOptions o;
+        o.messages = &messages;
+        o.settingsFile = test::settingsFileIn(dir);
+        o.serialDevices = &devices;
+        o.userName = [] { return QStringLiteral("tester"); };
+        if (fakePorts) {
+            o.linkPorts = [this](int, LinkPort::Kind kind) {
+                auto p = std::make_unique<FakeLinkPort>(kind);
+                fakes.append(p.get());
+                return p;
+            };
+        }
+        return o;
+    }
+
+    void store(const char *section, const char *key, const QString &value)
+    {
+        SettingsStore s(test::settingsFileIn(dir));
+        s.write(QString::fromLatin1(section), QString::fromLatin1(key), value);
+        s.sync();
+    }
+
+    QStringList linkMessages() const
+    {
+        QStringList found;
+        for (const QString &t : messages.texts) {
+            if (t == QLatin1String(linktexts::kPortNotOpen) || t == QLatin1String(linktexts::kTcpUnableToOpen))
+                found << t;
+        }
+        return found;
+    }
+};
+
+QString ptyPath(int *master)
+{
+    *master = ::posix_openpt(O_RDWR | O_NOCTTY);
+    if (*master < 0 || ::grantpt(*master) != 0 || ::unlockpt(*master) != 0)
+        return QString();
+    return QString::fromLocal8Bit(::ptsname(*master));
+}
+
+} // namespace
+
+TEST(MainWindowLinks, StartupOpensPort1OnItsBoundSlotAndShutdownClosesIt)
+{
+    Window w;
+    int master = -1;
+    const QString pty = ptyPath(&master);
+    ASSERT_FALSE(pty.isEmpty());
+    w.store("Ports", "COM1", pty);
+    {
+        MainWindow win(w.options());
+        ASSERT_TRUE(win.load());
+        auto *ports = child<QComboBox>(&win, QStringLiteral("Settings_Port_Box_0"));
+        EXPECT_EQ(ports->itemText(0), pty + QStringLiteral(" (COM1)"));
+        EXPECT_EQ(child<QComboBox>(&win, QStringLiteral("Settings_Port_Box_1"))->itemText(0), ports->itemText(0));
+        EXPECT_EQ(child<QLabel>(&win, QStringLiteral("Label7_0"))->text(), QStringLiteral("Open"));
+        EXPECT_EQ(child<QLabel>(&win, QStringLiteral("StatusBar1_Panel1"))->text(), QStringLiteral("Port1: Open"));
+        EXPECT_TRUE(child<QLabel>(&win, QStringLiteral("StatusBar1_Panel1"))->isEnabled());
+        EXPECT_EQ(win.links().stateText(0), QStringLiteral("Open"));
+        // Port 2 is switched off by default and stays closed (choosing its
+        // kind while the settings load closed it).
+        EXPECT_EQ(child<QLabel>(&win, QStringLiteral("Label7_1"))->text(), QStringLiteral("Closed"));
+        EXPECT_EQ(child<QLabel>(&win, QStringLiteral("StatusBar1_Panel4"))->text(), QStringLiteral("Port2: Closed"));
+        EXPECT_FALSE(child<QWidget>(&win, QStringLiteral("Settings_Port_Box_1"))->isEnabled());
+
+        // Bytes from the module reach the receive buffer.
+        ASSERT_EQ(::write(master, "\x00\x80\xff", 3), 3);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return win.links().rxBuffer(0).size() >= 3; }, 5000));
+        EXPECT_EQ(win.links().rxBuffer(0), QByteArrayLiteral("\x00\x80\xff"));
+
+        win.close();
+        EXPECT_TRUE(win.isShutDown());
+        EXPECT_EQ(win.links().stateText(0), QStringLiteral("Closed"));
+        EXPECT_EQ(child<QLabel>(&win, QStringLiteral("StatusBar1_Panel1"))->text(), QStringLiteral("Port1: Closed"));
+    }
+    EXPECT_TRUE(w.linkMessages().isEmpty());
+    ::close(master);
+}
+
+TEST(MainWindowLinks, UnboundSlotIsUnavailableWithoutAMessage)
+{
+    Window w;
+    MainWindow win(w.options());
+    ASSERT_TRUE(win.load());
+    EXPECT_EQ(child<QLabel>(&win, QStringLiteral("Label7_0"))->text(), QStringLiteral("Unavailable"));
+    EXPECT_EQ(child<QLabel>(&win, QStringLiteral("StatusBar1_Panel1"))->text(), QStringLiteral("Port1: Unavailable"));
+    EXPECT_FALSE(child<QLabel>(&win, QStringLiteral("StatusBar1_Panel2"))->isEnabled());
+    EXPECT_FALSE(child<QLabel>(&win, QStringLiteral("Label7_0"))->toolTip().isEmpty());
+    EXPECT_TRUE(w.linkMessages().isEmpty());
+}
+
+TEST(MainWindowLinks, TcpPortOpensOnlyOnOpenPort)
+{
+    Window w;
+    QTcpServer server;
+    ASSERT_TRUE(server.listen(QHostAddress(QStringLiteral("127.0.0.1")), 0));
+    w.store("Settings", "Port1 USB", QStringLiteral("False"));
+    w.store("Settings", "Port1 TCP", QStringLiteral("True"));
+    w.store("Settings", "Port1 TCP1", QStringLiteral("127"));
+    w.store("Settings", "Port1 TCP2", QStringLiteral("0"));
+    w.store("Settings", "Port1 TCP3", QStringLiteral("0"));
+    w.store("Settings", "Port1 TCP4", QStringLiteral("1"));
+    w.store("Settings", "TCP PortNumber0", QString::number(server.serverPort()));
+    MainWindow win(w.options());
+    ASSERT_TRUE(win.load());
+    ASSERT_TRUE(child<QRadioButton>(&win, QStringLiteral("TCPSelect_0"))->isChecked());
+    EXPECT_NE(win.links().stateText(0), QStringLiteral("Connected"));
+    EXPECT_FALSE(server.hasPendingConnections());
+    EXPECT_TRUE(child<QLabel>(&win, QStringLiteral("StatusBar1_Panel2"))->isHidden());
+    EXPECT_TRUE(child<QLabel>(&win, QStringLiteral("StatusBar1_Panel3"))->isHidden());
+
+    child<QPushButton>(&win, QStringLiteral("OpenPort_0"))->click();
+    EXPECT_EQ(child<QLabel>(&win, QStringLiteral("Label7_0"))->text(), QStringLiteral("Connected"));
+    EXPECT_EQ(child<QLabel>(&win, QStringLiteral("StatusBar1_Panel1"))->text(), QStringLiteral("Port1: Connected"));
+    EXPECT_TRUE(server.hasPendingConnections() || server.waitForNewConnection(2000));
+    win.close();
+    EXPECT_EQ(win.links().stateText(0), QStringLiteral("Closed"));
+}
+
+TEST(MainWindowLinks, ABaudChoiceWhileShownReopensOnce)
+{
+    Window w;
+    w.store("Ports", "COM1", QStringLiteral("/dev/pts/fake"));
+    MainWindow win(w.options(true));
+    ASSERT_TRUE(win.load());
+    win.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&win));
+    auto serialOpens = [&] {
+        qsizetype n = 0;
+        for (FakeLinkPort *p : std::as_const(w.fakes))
+            n += p->kind() == LinkPort::Kind::Serial ? p->opens.size() : 0;
+        return n;
+    };
+    const qsizetype before = serialOpens();
+    EXPECT_EQ(win.links().stateText(0), QStringLiteral("Open"));
+    child<QComboBox>(&win, QStringLiteral("Settings_Baud_Box_0"))->setCurrentIndex(5);
+    child<QComboBox>(&win, QStringLiteral("Settings_Parity_Box_0"))->setCurrentIndex(2);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(serialOpens(), before + 1);
+    EXPECT_EQ(win.links().config(0).serial.baud, 9600);
+    EXPECT_EQ(win.links().config(0).serial.parity, QStringLiteral("O"));
+    win.close();
+}
