@@ -177,6 +177,19 @@ TEST(DecodeColours, QM7380DecodeRecoloursNothing)
             << name;
 }
 
+TEST(DecodeColours, FeatureResetLeavesTheClearedColours)
+{
+    DecodedPages b(QM7310);
+    b.decode(pageBImage(false, 0, false, false, kOne));
+    b.codec->resetFeatureChecks();
+    for (int row : {kPageBPacketSizeRow, kPageBCtsOnRow, kPageBCtsOffRow})
+        b.expectRow(row, N, "auto configure cleared");
+    b.expectShown({"DESKey_Label", "DESKey_Box", "Generic_TextBoxLabel_464"}, G);
+    b.expectShown({"FullDuplex_Check"}, G); // Stream
+    b.expectRow(kPageBSyncToChannelRow, G);
+    b.expectShown({"RTSEnabled_Check"}, N);
+}
+
 EepromImage qm6430Image(int intMode, int function, bool autoDest, bool broadcast, bool apiTimeout,
                         const QByteArray &dest)
 {
