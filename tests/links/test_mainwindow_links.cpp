@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTextEdit>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
@@ -44,6 +45,7 @@ struct Window
     test::RecordingMessages messages;
     NoListedDevices devices;
     QList<FakeLinkPort *> fakes;
+    FakeLinkPort *serial[2] = {};
 
     MainWindowOptions options(bool fakePorts = false)
     {
@@ -53,9 +55,11 @@ struct Window
         o.serialDevices = &devices;
         o.userName = [] { return QStringLiteral("tester"); };
         if (fakePorts) {
-            o.linkPorts = [this](int, LinkPort::Kind kind) {
+            o.linkPorts = [this](int link, LinkPort::Kind kind) {
                 auto p = std::make_unique<FakeLinkPort>(kind);
                 fakes.append(p.get());
+                if (kind == LinkPort::Kind::Serial)
+                    serial[link] = p.get();
                 return p;
             };
         }
@@ -189,5 +193,24 @@ TEST(MainWindowLinks, ABaudChoiceWhileShownReopensOnce)
     EXPECT_EQ(serialOpens(), before + 1);
     EXPECT_EQ(win.links().config(0).serial.baud, 9600);
     EXPECT_EQ(win.links().config(0).serial.parity, QStringLiteral("O"));
+    win.close();
+}
+
+TEST(MainWindowLinks, LineErrorDuringATestGoesIntoTheRangeTestPane)
+{
+    Window w;
+    w.store("Ports", "COM2", QStringLiteral("/dev/pts/fake"));
+    w.store("Settings", "Port2Enabled", QStringLiteral("1"));
+    MainWindow win(w.options(true));
+    ASSERT_TRUE(win.load());
+    ASSERT_EQ(win.links().stateText(1), QStringLiteral("Open"));
+    ASSERT_NE(w.serial[1], nullptr);
+    win.state().stopRequested.turnOff(); // a test runs
+    w.serial[1]->raiseLineEvent(LineEvent::Parity);
+    auto *pane = child<QTextEdit>(&win, QStringLiteral("Ping_Terminal_1"));
+    EXPECT_TRUE(pane->toPlainText().startsWith(QStringLiteral("Parity error.  Check parity settings.")));
+    EXPECT_EQ(child<QLabel>(&win, QStringLiteral("Label_Errors"))->text(), QStringLiteral("1"));
+    EXPECT_TRUE(child<QTextEdit>(&win, QStringLiteral("Ping_Terminal_0"))->toPlainText().isEmpty());
+    win.state().stopRequested.turnOn();
     win.close();
 }

@@ -13,6 +13,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTextEdit>
 #include <QVBoxLayout>
 
 #include <stdexcept>
@@ -113,6 +114,20 @@ RangeTestPage::RangeTestPage(QWidget *parent)
         panes->addWidget(mGenerate[i]);
     }
     layout->addLayout(panes, 1);
+
+    // Receive panes of Port 1 and Port 2 and the error count.
+    auto *received = new QHBoxLayout;
+    for (int i = 0; i < 2; ++i) {
+        auto *pane = new QTextEdit(this);
+        pane->setObjectName(QStringLiteral("Ping_Terminal_%1").arg(i));
+        pane->setAcceptRichText(false);
+        received->addWidget(pane);
+    }
+    layout->addLayout(received, 1);
+    auto *errors = new QLabel(QStringLiteral("0"), this);
+    errors->setObjectName(QStringLiteral("Label_Errors"));
+    errors->setTextFormat(Qt::PlainText);
+    layout->addWidget(errors, 0, Qt::AlignLeft);
 
     mShape1 = new QFrame(this);
     mShape1->setObjectName(QStringLiteral("Shape1"));
