@@ -1,4 +1,7 @@
 // The settings, the product list and the tab switch on the real main window.
+#include "shell/links/fakelinkport.h"
+#include "shell/links/links.h"
+#include "shell/links/serialdevicesource.h"
 #include "shell/products.h"
 #include "shell/settingsstore.h"
 #include "shell/sharedstate.h"
@@ -11,10 +14,14 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QSignalSpy>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace veltrio;
 using veltrio::test::RecordingMessages;
@@ -243,4 +250,55 @@ TEST(SettingsWindow, WithoutProductTheUserIsGreetedOnPcSettings)
     EXPECT_EQ(tabs->currentIndex(), MainWindow::TabRangeTest);
     EXPECT_TRUE(f.messages.texts.isEmpty());
     EXPECT_EQ(w.activityText(), S("Communications idle"));
+}
+
+namespace {
+
+class NoSerialDevices : public SerialDeviceSource
+{
+public:
+    bool list(QList<FoundSerialDevice> *devices) override
+    {
+        devices->clear();
+        return true;
+    }
+    bool exists(const QString &) const override { return false; }
+};
+
+QList<int> openedLinks(const QSignalSpy &spy)
+{
+    QList<int> links;
+    for (const QList<QVariant> &args : spy)
+        links << args.at(0).toInt();
+    return links;
+}
+
+} // namespace
+
+TEST(SettingsWindow, ProductChangeReopensEachLinkOnceAndNeverADisabledPort2)
+{
+    Fixture f;
+    NoSerialDevices devices;
+    MainWindowOptions o = f.options();
+    o.serialDevices = &devices;
+    o.linkPorts = [](int, LinkPort::Kind kind) { return std::make_unique<FakeLinkPort>(kind); };
+    MainWindow w(o);
+    ASSERT_TRUE(w.load());
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    QSignalSpy opens(&w.links(), &Links::openLinkResult);
+
+    choose(w, QM7310); // Port 2 is disabled by default
+    QTest::qWait(20);
+    EXPECT_EQ(openedLinks(opens), QList<int>{0});
+
+    // A product change reads the stored options again: Port 2 enabled there.
+    f.store("Settings", "Port2Enabled", "1");
+    opens.clear();
+    choose(w, QM6410);
+    QTest::qWait(20);
+    QList<int> links = openedLinks(opens);
+    std::sort(links.begin(), links.end());
+    EXPECT_EQ(links, (QList<int>{0, 1}));
+    w.close();
 }

@@ -1,10 +1,12 @@
 // The main window's program settings, product list and tab switch.
 #include "shell/ui/mainwindow.h"
 
+#include "shell/links/links.h"
 #include "shell/messages.h"
 #include "shell/programsettings.h"
 #include "shell/settingsstore.h"
 #include "shell/utilities.h"
+#include "shell/ui/pcsettingspage.h"
 #include "shell/ui/productcontroller.h"
 #include "shell/ui/tabcontroller.h"
 #include "shell/ui/widgetsettingsbinder.h"
@@ -33,7 +35,7 @@ void MainWindow::buildSettingsAndTabs()
         const auto *label = findChild<QLabel *>(QStringLiteral("Label7_%1").arg(link));
         return label ? label->text() : QString();
     };
-    actions.clearRxBuffer = [](int) {};
+    actions.clearRxBuffer = [this](int link) { mLinks->clearRxBuffer(link); };
     actions.findComPorts = [this] { findComPorts(); };
     actions.setActivityText = [this](const QString &text) { setActivityText(text); };
     actions.userName = [this] { return mOptions.userName ? mOptions.userName() : userName(); };
@@ -50,6 +52,10 @@ void MainWindow::buildSettingsAndTabs()
 void MainWindow::loadProgramSettings()
 {
     const QStringList bad = mProgramSettings->load();
+    // The serial lists re-open their link once after the load; a disabled
+    // Port 2 stays closed.
+    if (!mPcSettings->port2Enabled()->isChecked() && mLinks->reopenPending(1))
+        mLinks->closeLink(1);
     if (!bad.isEmpty())
         mMessages->show(badSettingsMessage(bad), Messages::Buttons::Ok, Messages::Icon::Warning);
 }
