@@ -116,6 +116,9 @@ TEST(SettingsWindow, EmptyStoreShowsTheDefaults)
         EXPECT_EQ(c<QLineEdit>(w, t[0])->text(), S(t[1])) << t[0];
     EXPECT_TRUE(c<QCheckBox>(w, "APIPingCheck")->isHidden());
     EXPECT_EQ(w.state().productIndex, 0);
+    // Greeted once, on PC Settings, though the layout moved the tabs.
+    EXPECT_EQ(f.messages.texts.count(welcomeMessage(S("tester"))), 1);
+    EXPECT_EQ(c<QTabWidget>(w, "SSTab1")->currentIndex(), MainWindow::TabPcSettings);
 }
 
 TEST(SettingsWindow, EverySettingComesBackAtTheNextStart)
