@@ -30,18 +30,6 @@ ProgramSettings::ProgramSettings(SettingsStore *store, SettingsBinder *binder, S
 QStringList ProgramSettings::load()
 {
     QStringList bad;
-    if (onLoading)
-        onLoading(true);
-    struct Finish
-    {
-        ProgramSettings *self;
-        ~Finish()
-        {
-            if (self->onLoading)
-                self->onLoading(false);
-        }
-    } finish{this};
-
     const QString dir = mState->programDir;
     for (const SettingsRow &row : generalSettingsRows(dir))
         applyRow(row, &bad);

@@ -5,8 +5,6 @@
 #include <QHash>
 #include <QStringList>
 
-#include <functional>
-
 namespace veltrio {
 
 class SettingsBinder;
@@ -48,10 +46,6 @@ public:
 
     /// Handshaking mode of link 0 or 1 as stored (0 none ... 3 both).
     int handshaking(int link) const { return mHandshaking[link & 1]; }
-
-    /// Called with true before a load sets its first value and with false
-    /// after its last, so that handlers can hold back work until the end.
-    std::function<void(bool loading)> onLoading;
 
 private:
     void applyRow(const SettingsRow &row, QStringList *badKeys);
