@@ -197,6 +197,17 @@ TEST(PcSettingsPage, CombosFillPortSettingsAndReopenOnlyWhileShown)
     EXPECT_EQ(p.get<QLabel>("Label7_0")->text(), QStringLiteral("Open"));
     EXPECT_EQ(p.bar->panelText(1), QStringLiteral("Port1: Open"));
     EXPECT_TRUE(p.get<QRadioButton>("Option15_8")->isEnabled());
+
+    // Port 2 switched off: its values are kept, its link stays closed.
+    p.get<QComboBox>("Settings_Baud_Box_1")->setCurrentIndex(4);
+    runEvents();
+    EXPECT_EQ(s.baud, 4800);
+    EXPECT_TRUE(p.f.serial[1]->opens.isEmpty());
+    p.get<QCheckBox>("Check2")->setChecked(true);
+    p.get<QComboBox>("Settings_Baud_Box_1")->setCurrentIndex(3);
+    runEvents();
+    ASSERT_EQ(p.f.serial[1]->opens.size(), 1);
+    EXPECT_EQ(p.f.serial[1]->opens.first().baud, 2400);
 }
 
 TEST(PcSettingsPage, FailedOpenDisablesPanelsAndPortChoicesAndShowsTheReason)

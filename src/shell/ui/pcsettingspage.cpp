@@ -301,7 +301,9 @@ void PcSettingsPage::storeSerialField(int link, QComboBox *combo)
 void PcSettingsPage::reopen(int link)
 {
     // While the window loads (not yet shown) the values are only stored;
-    // start-up opens the links itself.
+    // start-up opens the links itself. A switched-off Port 2 stays closed.
+    if (link == 1 && !mCheck2->isChecked())
+        return;
     if (mServices.links && window()->isVisible())
         mServices.links->requestReopen(link);
 }
