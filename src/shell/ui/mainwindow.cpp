@@ -20,6 +20,7 @@
 #include "shell/timers.h"
 #include "shell/utilities.h"
 #include "shell/waiter.h"
+#include "shell/ui/optionsstrip.h"
 #include "shell/ui/pcsettingspage.h"
 #include "shell/ui/productcontroller.h"
 #include "shell/ui/qtmessages.h"
@@ -132,6 +133,8 @@ void MainWindow::buildUi()
     mProductList = mPcSettings->productList();
     mTabs->addTab(mPcSettings, tr("PC Settings"));
     layout->addWidget(mTabs, 1);
+
+    layout->addWidget(new OptionsStrip(central));
 
     // Upper bar: state, RTS and CTS of Port 1, then of Port 2. Lower bar: activity.
     mStatusBar1 = new StatusPanels(QStringLiteral("StatusBar1"), 6, central);
