@@ -4,6 +4,7 @@
 #include "shell/links/linktexts.h"
 #include "shell/links/serialdevicesource.h"
 #include "shell/settingsstore.h"
+#include "shell/timers.h"
 #include "shell/ui/mainwindow.h"
 #include "support/recordingmessages.h"
 #include "support/testutil.h"
@@ -212,5 +213,22 @@ TEST(MainWindowLinks, LineErrorDuringATestGoesIntoTheRangeTestPane)
     EXPECT_EQ(child<QLabel>(&win, QStringLiteral("Label_Errors"))->text(), QStringLiteral("1"));
     EXPECT_TRUE(child<QTextEdit>(&win, QStringLiteral("Ping_Terminal_0"))->toPlainText().isEmpty());
     win.state().stopRequested.turnOn();
+    win.close();
+}
+
+TEST(MainWindowLinks, StoredHandshakingAtStartupAndABreakLeavesTheWaitTimerAlone)
+{
+    Window w;
+    w.store("Ports", "COM1", QStringLiteral("/dev/pts/fake"));
+    w.store("Options", "Handshaking", QStringLiteral("1"));
+    MainWindow win(w.options(true));
+    ASSERT_TRUE(win.load());
+    ASSERT_NE(w.serial[0], nullptr);
+    EXPECT_EQ(w.serial[0]->handshaking, Handshaking::XonXoff);
+
+    const int interval = win.timers().timer3()->interval();
+    win.links().sendBreak(0, 30);
+    EXPECT_EQ(w.serial[0]->breakCalls, (QList<bool>{true, false}));
+    EXPECT_EQ(win.timers().timer3()->interval(), interval);
     win.close();
 }
