@@ -327,6 +327,15 @@ TEST(PcSettingsPage, PortNumberBoxTakesZeroTo65535)
     EXPECT_EQ(box->text(), QStringLiteral("12345"));
     QTest::keyClick(box, Qt::Key_Escape);
     EXPECT_EQ(box->text(), QStringLiteral("12"));
+
+    // A number set from code (the settings load) is what an emptied box gets back.
+    p.focus(other);
+    box->setText(QStringLiteral("3000"));
+    p.focus(box);
+    box->selectAll();
+    QTest::keyClick(box, Qt::Key_Backspace);
+    p.focus(other);
+    EXPECT_EQ(box->text(), QStringLiteral("3000"));
 }
 
 TEST(PcSettingsPage, SwitchingToTcpClosesTheSerialLinkAndRearrangesTheFrame)

@@ -171,7 +171,11 @@ void PcSettingsPage::buildPort(int i, QGroupBox *box)
     mPortNumber[i]->setText(LinkConfig().tcpPort);
     mPortNumber[i]->installEventFilter(this);
     mSaved[i][kPortNumberSlot] = mPortNumber[i]->text();
-    connect(mPortNumber[i], &QLineEdit::textChanged, this, [this, i] { syncAddress(i); });
+    connect(mPortNumber[i], &QLineEdit::textChanged, this, [this, i] {
+        syncAddress(i);
+        if (mEditing != mPortNumber[i])
+            mSaved[i][kPortNumberSlot] = mPortNumber[i]->text(); // set from code
+    });
 
     mDropList[i] = combo("TCP_DropList");
     mDropList[i]->setEditable(true);
