@@ -5,10 +5,31 @@
 
 namespace veltrio::codec {
 
+namespace {
+
+bool sameControl(const QString &name, const ViewState &a, const ViewState &b)
+{
+    return a.numbers.value(name, -1) == b.numbers.value(name, -1) && a.texts.value(name) == b.texts.value(name);
+}
+
+} // namespace
+
+void StaleFields::recordUntouched(const ViewState &view)
+{
+    mReadings.clear();
+    mUntouched = view;
+}
+
+void StaleFields::clear()
+{
+    mReadings.clear();
+    mUntouched.reset();
+}
+
 void StaleFields::record(int product, const DecodeResult &result, const ViewState &view, const ParamTable &table,
                          const Formats &formats)
 {
-    mReadings.clear();
+    clear();
     if (result.complete)
         return;
     for (const QString &field : encodeFields(product)) {
@@ -21,6 +42,19 @@ QSet<QString> StaleFields::leaveOut(int product, const ViewState &view, const Pa
                                     const Formats &formats) const
 {
     QSet<QString> out;
+    if (mUntouched) {
+        // Compared control by control with the page's own starting values.
+        QSet<QString> changed;
+        for (const RuleRow &r : encodeRules(product)) {
+            const QString field = r.controlName();
+            const bool ownAux = r.aux && r.rule != Rule::InterfaceTimeout && r.rule != Rule::StopBitDelay;
+            if (!sameControl(field, view, *mUntouched)
+                || (ownAux && !sameControl(QString::fromLatin1(r.aux), view, *mUntouched)))
+                changed.insert(field);
+            out.insert(field);
+        }
+        return out - changed;
+    }
     for (auto it = mReadings.cbegin(); it != mReadings.cend(); ++it) {
         if (fieldReading(product, it.key(), view, table, formats) == it.value())
             out.insert(it.key());

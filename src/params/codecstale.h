@@ -7,31 +7,40 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <optional>
+
 namespace veltrio::codec {
 
-/// The settings a decode stopped before reaching. Their controls still hold
-/// the values of the module shown before, so an encode leaves them out and
-/// the image keeps its own bytes there, until the user changes the control
-/// or the next decode runs.
+/// The settings a decode did not reach. Their controls still hold the values
+/// of the module shown before (or, before any decode, no module's values at
+/// all), so an encode leaves them out and the image keeps its own bytes
+/// there, until the user changes the control or the next decode runs.
 class StaleFields
 {
 public:
+    /// A page that no decode has filled yet, holding \a view: every setting
+    /// counts as not reached until one of its controls changes.
+    void recordUntouched(const ViewState &view);
+
     /// After a decode for \a product: remembers the settings it did not
     /// reach with what their controls hold in \a view (the page as the
     /// decode left it); a complete decode leaves nothing to remember.
     void record(int product, const DecodeResult &result, const ViewState &view, const ParamTable &table,
                 const Formats &formats);
-    void clear() { mReadings.clear(); }
+    void clear();
 
     /// The settings whose controls still hold what they held when recorded.
     QSet<QString> leaveOut(int product, const ViewState &view, const ParamTable &table,
                            const Formats &formats) const;
 
-    /// Every remembered setting, changed or not.
+    /// Every remembered setting of a stopped decode, changed or not.
     QStringList fields() const { return mReadings.keys(); }
+    /// True while no decode has filled the page.
+    bool untouched() const { return mUntouched.has_value(); }
 
 private:
     QHash<QString, QVariant> mReadings;
+    std::optional<ViewState> mUntouched;
 };
 
 } // namespace veltrio::codec

@@ -347,3 +347,27 @@ TEST(CodecGui, ResetFeatureChecksWithoutAProductChangesNothing)
 }
 
 } // namespace
+
+namespace {
+
+TEST(CodecGui, APageNoDecodeHasFilledWritesOnlyWhatTheUserChanged)
+{
+    CodecHarness h;
+    h.choose(QM7310);
+    EepromImage image = qm7310Image();
+    image.setByte(0x45, 0x00);
+    EepromImage copy = image;
+    QString field;
+    ASSERT_TRUE(h.codec->encodeGuiViewBC(&copy, &field)) << field.toStdString();
+    EXPECT_TRUE(copy.sameBytes(image)) << firstDifference(copy, image);
+
+    h.find<QCheckBox>("DES_Check")->setChecked(true);
+    h.find<QLineEdit>("Generic_TextBox_320")->setText(QStringLiteral("2A"));
+    ASSERT_TRUE(h.codec->encodeGuiViewBC(&copy, &field)) << field.toStdString();
+    EepromImage want = image;
+    want.setByte(0x45, 0x40);
+    want.setByte(0x40, 0x2A);
+    EXPECT_TRUE(copy.sameBytes(want)) << firstDifference(copy, want);
+}
+
+} // namespace

@@ -72,8 +72,12 @@ GuiViewCodec::GuiViewCodec(SharedState &state, ProductFields &fields, ConfigureS
 {
     setObjectName(QStringLiteral("GuiViewCodec"));
     for (ConfigurePage *p : pages) {
-        if (p && p->pageIndex() >= 0 && p->pageIndex() < 3)
+        if (p && p->pageIndex() >= 0 && p->pageIndex() < 3) {
             mPages[p->pageIndex()] = p;
+            // Until a decode fills it the page shows no module: nothing the
+            // user has not changed is written.
+            mStale[p->pageIndex()].recordUntouched(readViewState(p));
+        }
     }
 }
 

@@ -26,7 +26,8 @@ class SharedState;
 /// A decode that meets a value the page cannot show at all stops there with
 /// the invalid-values message; the settings it did not reach still show the
 /// module before, so they are left out of every encode until the user
-/// changes them or the next decode runs. An encode works on a copy and
+/// changes them or the next decode runs. The same holds for every setting of
+/// a page that no decode has filled yet. An encode works on a copy and
 /// stores everything or nothing.
 class GuiViewCodec : public QObject, public EepromViewCodec
 {

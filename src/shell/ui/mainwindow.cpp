@@ -6,6 +6,7 @@
 #include "configure/ui/configureeditors.h"
 #include "configure/ui/genericroweditor.h"
 #include "gateway/gatewayservice.h"
+#include "params/ui/codecguiview.h"
 #include "params/ui/configurepage.h"
 #include "params/ui/productfields.h"
 #include "params/ui/productlayout.h"
@@ -147,6 +148,9 @@ void MainWindow::buildUi()
     // the radio operations.
     mEepromEditor = new EepromEditor(mState, mState.eepromImage, *mMessages, this);
     mEepromEditor->attach(this);
+    // The GUI view of each Configure page, filled from the image and written into it.
+    mEepromEditor->setCodec(new GuiViewCodec(mState, *mFields, *mConfigureState, *mMessages,
+                                             {mConfigure[0], mConfigure[1], mConfigure[2]}, this));
     mSelectors = new ConfigureSelectors(*mEepromEditor, this);
     mSelectors->attach(this);
     (new RemoteOptions(*mMessages, this))->attach(this);
