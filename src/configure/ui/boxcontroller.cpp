@@ -11,46 +11,66 @@ namespace veltrio {
 
 BoxController::BoxController(QWidget *box, QObject *parent) : QObject(parent)
 {
+    QLineEdit *edit = nullptr;
     if (auto *combo = qobject_cast<QComboBox *>(box)) {
-        mCombo = combo;
-        mEdit = combo->lineEdit();
-        mFocusWidget = combo;
-        if (mEdit)
-            mEdit->installEventFilter(this);
-    } else if (auto *edit = qobject_cast<QLineEdit *>(box)) {
-        mEdit = edit;
-        mFocusWidget = edit;
+        edit = combo->lineEdit();
+        mIsCombo = true;
+        if (edit)
+            edit->installEventFilter(this); // its mouse events
+    } else {
+        edit = qobject_cast<QLineEdit *>(box);
     }
-    if (mEdit)
-        mFocusWidget->installEventFilter(this);
+    if (!edit)
+        return;
+    mEditObject = edit;
+    mFocusObject = box;
+    box->installEventFilter(this);
+}
+
+QWidget *BoxController::box() const
+{
+    if (mIsCombo)
+        return qobject_cast<QComboBox *>(mFocusObject.data());
+    return lineEdit();
+}
+
+QLineEdit *BoxController::lineEdit() const
+{
+    return qobject_cast<QLineEdit *>(mEditObject.data());
 }
 
 QString BoxController::text() const
 {
-    return mEdit ? mEdit->text() : QString();
+    QLineEdit *edit = lineEdit();
+    return edit ? edit->text() : QString();
 }
 
 void BoxController::setText(const QString &text)
 {
-    if (mEdit && mEdit->text() != text)
-        mEdit->setText(text);
+    QLineEdit *edit = lineEdit();
+    if (edit && edit->text() != text)
+        edit->setText(text);
 }
 
 void BoxController::select(int start, int length)
 {
-    if (!mEdit)
+    QLineEdit *edit = lineEdit();
+    if (!edit)
         return;
     if (length > 0)
-        mEdit->setSelection(start, length);
+        edit->setSelection(start, length);
     else
-        mEdit->setCursorPosition(start);
+        edit->setCursorPosition(start);
 }
 
 bool BoxController::eventFilter(QObject *watched, QEvent *event)
 {
-    if (!mEdit)
-        return false;
-    const bool onFocusWidget = watched == mFocusWidget;
+    QLineEdit *edit = lineEdit();
+    QWidget *focusWidget = box();
+    if (!edit || !focusWidget)
+        return false; // on its way out
+    auto *combo = mIsCombo ? static_cast<QComboBox *>(focusWidget) : nullptr;
+    const bool onFocusWidget = watched == focusWidget;
     switch (event->type()) {
     case QEvent::FocusIn: {
         if (!onFocusWidget)
@@ -82,22 +102,22 @@ bool BoxController::eventFilter(QObject *watched, QEvent *event)
     }
     case QEvent::MouseButtonRelease:
     case QEvent::MouseButtonDblClick:
-        if (watched == mEdit) {
+        if (watched == edit) {
             watched->event(event);
             clicked();
             return true;
         }
-        if (mCombo && locked()) // the arrow of a locked combo opens no list
+        if (combo && locked()) // the arrow of a locked combo opens no list
             return true;
         break;
     case QEvent::MouseButtonPress:
-        if (mCombo && watched == mCombo && locked()) {
-            mCombo->setFocus(Qt::MouseFocusReason);
+        if (combo && watched == combo && locked()) {
+            combo->setFocus(Qt::MouseFocusReason);
             return true;
         }
         break;
     case QEvent::Wheel:
-        if (mCombo && locked())
+        if (combo && locked())
             return true;
         break;
     default:

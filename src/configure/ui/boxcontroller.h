@@ -6,7 +6,7 @@
 
 class QComboBox;
 class QKeyEvent;
-#include <QLineEdit>
+class QLineEdit;
 class QWidget;
 
 namespace veltrio {
@@ -21,9 +21,12 @@ public:
     /// \a box is a QLineEdit or an editable QComboBox.
     explicit BoxController(QWidget *box, QObject *parent = nullptr);
 
-    QWidget *box() const { return mFocusWidget; }
-    QLineEdit *lineEdit() const { return mEdit; }
-    bool isValid() const { return mEdit != nullptr; }
+    /// The widget that takes the focus and the keys: the combo box, or the
+    /// line edit itself. Null once it is being destroyed.
+    QWidget *box() const;
+    /// The box's line edit; null once it is being destroyed.
+    QLineEdit *lineEdit() const;
+    bool isValid() const { return lineEdit() != nullptr; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -46,9 +49,11 @@ protected:
     void select(int start, int length);
 
 private:
-    QPointer<QWidget> mFocusWidget;
-    QPointer<QLineEdit> mEdit;
-    QComboBox *mCombo = nullptr;
+    // Held as plain objects: a widget half way through its destruction is
+    // no longer a line edit or a combo box, and the casts above say so.
+    QPointer<QObject> mFocusObject;
+    QPointer<QObject> mEditObject;
+    bool mIsCombo = false;
 };
 
 } // namespace veltrio

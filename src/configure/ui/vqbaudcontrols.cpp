@@ -21,6 +21,7 @@ VqBaudControls::VqBaudControls(const std::array<QComboBox *, 3> &lists, const st
 {
     for (int i = 0; i < 3; ++i) {
         mLists[i] = lists[i];
+        mListObjects[i] = lists[i];
         if (!lists[i])
             continue;
         auto *click = new ListClick(lists[i], this);
@@ -80,7 +81,7 @@ bool VqBaudControls::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::Show) {
         const int element = listElement(group());
-        if (element >= 0 && watched == mLists[element])
+        if (element >= 0 && watched == mListObjects[element])
             refresh();
     }
     return false;

@@ -71,6 +71,7 @@ private:
     baud::Group group() const;
 
     std::array<QPointer<QComboBox>, 3> mLists;
+    std::array<const QObject *, 3> mListObjects{}; ///< compared only, never used
     std::array<QPointer<QSpinBox>, 2> mRegisters;
     ConfigureState &mState;
     const SharedState &mShared;
