@@ -7,7 +7,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QRegularExpressionValidator>
 
 namespace veltrio {
 
@@ -39,8 +38,7 @@ void ByteFieldEditor::showForm(int f)
         return;
     const Form info = form(f);
     lineEdit()->setMaxLength(info.maxLength);
-    lineEdit()->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(info.pattern), lineEdit()));
+    setInputPattern(lineEdit(), info.pattern);
     lineEdit()->setToolTip(info.toolTip);
     if (auto *label = qobject_cast<QLabel *>(mUnitBox))
         label->setText(info.unitText);

@@ -1,8 +1,9 @@
 #include "configure/ui/hexbytestringeditor.h"
 
+#include "configure/ui/numberkeys.h"
+
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QRegularExpressionValidator>
 
 namespace veltrio {
 
@@ -18,7 +19,7 @@ void HexByteStringEditor::useHexInput()
     // A pasted or dropped text must keep the pair form; the keys never
     // reach the box in this form.
     const QString pattern = QStringLiteral("[0-9A-F][0-9A-F ]( [0-9A-F][0-9A-F ]){%1} ?").arg(mEdit.pairs() - 1);
-    lineEdit()->setValidator(new QRegularExpressionValidator(QRegularExpression(pattern), lineEdit()));
+    setInputPattern(lineEdit(), pattern);
     lineEdit()->setMaxLength(32767);
 }
 

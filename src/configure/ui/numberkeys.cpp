@@ -2,6 +2,7 @@
 
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QRegularExpressionValidator>
 
 namespace veltrio {
 
@@ -27,6 +28,19 @@ bool filterNumberKey(QLineEdit *edit, QKeyEvent *event, const QString &savedText
         return true;
     }
     return false;
+}
+
+void setInputPattern(QLineEdit *edit, const QString &pattern)
+{
+    static const QString kName = QStringLiteral("FieldInputPattern");
+    auto *current = qobject_cast<const QRegularExpressionValidator *>(edit->validator());
+    if (current && current->parent() == edit && current->objectName() == kName) {
+        const_cast<QRegularExpressionValidator *>(current)->setRegularExpression(QRegularExpression(pattern));
+        return;
+    }
+    auto *validator = new QRegularExpressionValidator(QRegularExpression(pattern), edit);
+    validator->setObjectName(kName);
+    edit->setValidator(validator);
 }
 
 } // namespace veltrio

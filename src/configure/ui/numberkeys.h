@@ -14,4 +14,8 @@ namespace veltrio {
 /// when the key is taken.
 bool filterNumberKey(QLineEdit *edit, QKeyEvent *event, const QString &savedText, CharFilter filter);
 
+/// What the box lets an edit that is no typed key (a paste, a drop) leave in
+/// it: text matching \a pattern. One validator per box, renewed in place.
+void setInputPattern(QLineEdit *edit, const QString &pattern);
+
 } // namespace veltrio

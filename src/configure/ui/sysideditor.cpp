@@ -1,11 +1,11 @@
 #include "configure/ui/sysideditor.h"
 
 #include "configure/ui/formatmenu.h"
+#include "configure/ui/numberkeys.h"
 #include "shell/messages.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QRegularExpressionValidator>
 
 namespace veltrio {
 
@@ -39,8 +39,7 @@ void SysIdEditor::showForm(SysIdForm form)
         useHexInput();
     } else {
         // Up to eight characters, each one byte: Latin-1 without the NUL.
-        lineEdit()->setValidator(new QRegularExpressionValidator(
-            QRegularExpression(QStringLiteral("[\\x{01}-\\x{FF}]{0,%1}").arg(kPairs)), lineEdit()));
+        setInputPattern(lineEdit(), QStringLiteral("[\\x{01}-\\x{FF}]{0,%1}").arg(kPairs));
         lineEdit()->setMaxLength(kPairs);
     }
 }

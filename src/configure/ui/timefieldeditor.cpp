@@ -9,7 +9,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QRegularExpressionValidator>
 
 namespace veltrio {
 
@@ -52,7 +51,7 @@ void TimeFieldEditor::showForm(TimeForm form)
         pattern = QStringLiteral("[0-9][0-9 ] Days,  [0-9][0-9 ]:[0-9][0-9 ]:[0-9][0-9 ]\\.[0-9]");
         break;
     }
-    edit->setValidator(new QRegularExpressionValidator(QRegularExpression(pattern), edit));
+    setInputPattern(edit, pattern);
     edit->setToolTip(timetext::toolTip(form));
     if (mUnitBox) {
         if (auto *label = qobject_cast<QLabel *>(mUnitBox))
