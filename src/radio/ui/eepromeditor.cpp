@@ -48,8 +48,12 @@ void replaceWidget(QWidget *old, QWidget *replacement)
     for (const QByteArray &name : old->dynamicPropertyNames())
         replacement->setProperty(name.constData(), old->property(name.constData()));
     bool placed = false;
-    if (parent && parent->layout())
-        placed = parent->layout()->replaceWidget(old, replacement) != nullptr;
+    if (parent && parent->layout()) {
+        if (QLayoutItem *item = parent->layout()->replaceWidget(old, replacement)) {
+            delete item;
+            placed = true;
+        }
+    }
     if (!placed)
         replacement->setGeometry(old->geometry());
     replacement->setVisible(!old->isHidden());

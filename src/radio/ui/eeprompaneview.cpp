@@ -94,7 +94,7 @@ void EepromPaneView::refresh()
 {
     mUpdating = true;
     QString text;
-    if (mActive && !mPane->isEmpty()) {
+    if (mActive && mPane && !mPane->isEmpty()) {
         text = mPane->displayText();
         text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
         text.chop(1);
@@ -117,7 +117,7 @@ void EepromPaneView::refresh()
 
 void EepromPaneView::onTextChanged()
 {
-    if (mUpdating || !mActive || mPane->isEmpty() || !toPlainText().isEmpty())
+    if (mUpdating || !mActive || !mPane || mPane->isEmpty() || !toPlainText().isEmpty())
         return;
     mPane->clear();
     emit emptiedFromOutside();
@@ -141,7 +141,7 @@ bool EepromPaneView::event(QEvent *event)
 void EepromPaneView::keyPressEvent(QKeyEvent *event)
 {
     event->accept();
-    if (!mActive)
+    if (!mActive || !mPane)
         return;
     mPane->keyDown(event->key());
 }
@@ -154,7 +154,7 @@ void EepromPaneView::keyReleaseEvent(QKeyEvent *event)
 void EepromPaneView::mouseReleaseEvent(QMouseEvent *event)
 {
     QTextEdit::mouseReleaseEvent(event);
-    if (!mActive)
+    if (!mActive || !mPane)
         return;
     const QTextCursor cursor = textCursor();
     mPane->mouseUp(panePosition(cursor.selectionStart()));
@@ -162,7 +162,7 @@ void EepromPaneView::mouseReleaseEvent(QMouseEvent *event)
 
 void EepromPaneView::focusOutEvent(QFocusEvent *event)
 {
-    if (mActive)
+    if (mActive && mPane)
         mPane->abandonEntry();
     QTextEdit::focusOutEvent(event);
 }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "radio/eeprompane.h"
+
+#include <QPointer>
 #include <QTextEdit>
 
 namespace veltrio {
@@ -52,7 +55,7 @@ private:
     void refresh();
     void onTextChanged();
 
-    EepromPane *mPane;
+    QPointer<EepromPane> mPane; ///< may go before the view does
     bool mActive = false;
     bool mUpdating = false;
     QString mShownText;

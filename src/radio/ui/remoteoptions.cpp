@@ -39,9 +39,10 @@ void RemoteOptions::attach(QWidget *root)
         onRemoteToggled(remote->isChecked());
     }
     for (int i = 0; i < 2; ++i) {
-        mBoxes[i] = root->findChild<QLineEdit *>(QStringLiteral("Text7_%1").arg(i));
-        if (mBoxes[i])
-            mBoxes[i]->installEventFilter(this);
+        auto *box = root->findChild<QLineEdit *>(QStringLiteral("Text7_%1").arg(i));
+        mBoxes[i] = box;
+        if (box)
+            box->installEventFilter(this);
     }
 }
 
@@ -58,9 +59,11 @@ void RemoteOptions::onRemoteToggled(bool on)
 bool RemoteOptions::eventFilter(QObject *watched, QEvent *event)
 {
     for (int i = 0; i < 2; ++i) {
-        QLineEdit *box = mBoxes[i];
-        if (watched != box)
+        if (watched != mBoxes[i].data())
             continue;
+        auto *box = qobject_cast<QLineEdit *>(watched);
+        if (!box)
+            break; // on its way out
         switch (event->type()) {
         case QEvent::FocusIn:
             mSavedText = box->text();

@@ -37,7 +37,9 @@ private:
 
     Messages &mMessages;
     QPointer<QWidget> mRoot;
-    QPointer<QLineEdit> mBoxes[2];
+    // Held as QObject: while a box is being destroyed only qobject_cast may
+    // tell whether it is still a line edit.
+    QPointer<QObject> mBoxes[2];
     QString mSavedText;
 };
 
