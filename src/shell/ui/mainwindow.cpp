@@ -14,6 +14,7 @@
 #include "radio/ui/eepromeditor.h"
 #include "radio/ui/eepromfilecommands.h"
 #include "radio/ui/eepromprinter.h"
+#include "radio/ui/radiooperations.h"
 #include "radio/ui/remoteoptions.h"
 #include "shell/links/portdiscovery.h"
 #include "shell/programsettings.h"
@@ -73,6 +74,10 @@ MainWindow::MainWindow(const MainWindowOptions &options, QWidget *parent)
     buildLinks();
     buildSettingsAndTabs();
     buildStartup();
+    // Read Radio and Write Radio of the Configure pages.
+    const RadioOperations::Parts radio{&mState, mLinks, mSettings.get(), mMessages, mEepromEditor, mSelectors,
+                                       [this](const QString &text) { setActivityText(text); }};
+    (new RadioOperations(radio, this))->attach(this);
     qApp->installEventFilter(this);
 }
 

@@ -1,0 +1,49 @@
+#include "radio/readradio.h"
+
+#include "radio/familyread.h"
+#include "radio/radiostatus.h"
+#include "radio/transaction.h"
+#include "radio/transactionlink.h"
+#include "shell/messages.h"
+#include "shell/sharedstate.h"
+
+namespace veltrio {
+
+void readRadio(RadioJob &job, RadioPageView &page, Messages &messages)
+{
+    SharedState &s = job.state();
+    clearRadioStatus(&s);
+    const RadioRoute route = radioRoute(s.productIndex, job.options.area, job.options.remote);
+
+    bool go = route.read != ReadProcedure::None;
+    if (go && isRemote(route.read)) {
+        const auto address = parseRemoteAddress(job.options.remoteAddressText);
+        if (address) {
+            job.remoteAddress = *address;
+        } else {
+            messages.show(remoteAddressMessage(job.options.remoteAddressText), Messages::Buttons::Ok,
+                          Messages::Icon::Warning);
+            go = false;
+        }
+    }
+
+    if (go) {
+        if (!readEeprom(job, route.read, &s.eepromImage, false, false)) {
+            if (job.aborted())
+                clearRadioStatus(&s);
+            else
+                reportRadioStatus(&s, &messages);
+        } else if (!job.aborted()) {
+            if (route.shownAs == ReadShownAs::GuiView)
+                page.decodeGuiView(s.eepromImage);
+            else
+                page.showEditorViewKeepingImage();
+            page.buildEditorPane();
+            page.selectEditorByte(page.selectedAddress());
+            messages.show(QString::fromLatin1(readradio::kReadSuccessful));
+        }
+    }
+    job.transaction->links()->setRtsLine(false, job.link);
+}
+
+} // namespace veltrio
