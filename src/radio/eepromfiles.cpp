@@ -1,4 +1,5 @@
 #include "radio/eepromfiles.h"
+#include "shell/utilities.h"
 
 #include "radio/eeprompane.h"
 
@@ -42,17 +43,6 @@ QList<QByteArray> linesOf(const QByteArray &data)
     return lines;
 }
 
-int hexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
-}
-
 /// Line number of the first line from \a from that is not blank, or 0.
 int firstNonBlank(const QList<QByteArray> &lines, int from)
 {
@@ -89,8 +79,8 @@ EepromFileData parsePaneText(const QByteArray &data, const QString &fileName)
         bool good = line.size() >= 53 && line.startsWith(label);
         for (int c = 0; good && c < 16; ++c) {
             const int at = 5 + 3 * c;
-            const int high = hexValue(line[at + 1]);
-            const int low = hexValue(line[at + 2]);
+            const int high = hexDigitValue(line[at + 1]);
+            const int low = hexDigitValue(line[at + 2]);
             good = line[at] == ' ' && high >= 0 && low >= 0;
             if (good)
                 bytes.append(char(high * 16 + low));
@@ -123,7 +113,7 @@ EepromFileData parseDump(const QByteArray &data, const QString &fileName)
         bool good = !value.isEmpty() && value.size() <= 2;
         int v = 0;
         for (char c : value) {
-            const int d = hexValue(c);
+            const int d = hexDigitValue(c);
             good = good && d >= 0;
             v = v * 16 + d;
         }

@@ -1,4 +1,5 @@
 #include "radio/eeprompane.h"
+#include "shell/utilities.h"
 
 #include "params/eepromimage.h"
 #include "radio/bytedesctable.h"
@@ -39,17 +40,6 @@ bool isModifierKey(int key)
     default:
         return false;
     }
-}
-
-int hexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
 }
 
 QByteArray hexPair(quint8 value)
@@ -231,7 +221,7 @@ quint8 EepromPane::byteAt(int address) const
     // A cell holds two hex digits; one left half-typed reads as its one digit.
     int value = 0;
     for (int i = 0; i < 2; ++i) {
-        const int d = hexValue(mText[cell + i]);
+        const int d = hexDigitValue(mText[cell + i]);
         if (d < 0)
             break;
         value = value * 16 + d;

@@ -56,6 +56,18 @@ bool checksumMatches(QByteArrayView packet);
 /// Shown when a checksum is asked of two empty packets.
 inline constexpr const char *kZeroBytePacketMessage = "Cannot calculate checksum on zero byte packet.";
 
+/// The value of a hexadecimal digit (either case), or -1.
+constexpr int hexDigitValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    return -1;
+}
+
 /// The program folder with a trailing separator, or "" when it can't be told.
 QString programDirectory();
 inline constexpr const char *kNoProgramDirMessage = "Can't locate program directory.";
