@@ -153,32 +153,29 @@ bool SerialLinkPort::setBreak(bool on)
     return ok;
 }
 
-bool SerialLinkPort::cts() const
+bool SerialLinkPort::inputLine(QSerialPort::PinoutSignal line) const
 {
     if (!mPort.isOpen() || !mModemLines)
         return false;
     auto *self = const_cast<SerialLinkPort *>(this);
     const QSerialPort::PinoutSignals pins = self->mPort.pinoutSignals();
     if (self->mPort.error() != QSerialPort::NoError) {
+        // A device without modem lines (a pseudo-terminal): stop asking.
         self->mPort.clearError();
         self->mModemLines = false;
         return false;
     }
-    return pins.testFlag(QSerialPort::ClearToSendSignal);
+    return pins.testFlag(line);
+}
+
+bool SerialLinkPort::cts() const
+{
+    return inputLine(QSerialPort::ClearToSendSignal);
 }
 
 bool SerialLinkPort::dsr() const
 {
-    if (!mPort.isOpen() || !mModemLines)
-        return false;
-    auto *self = const_cast<SerialLinkPort *>(this);
-    const QSerialPort::PinoutSignals pins = self->mPort.pinoutSignals();
-    if (self->mPort.error() != QSerialPort::NoError) {
-        self->mPort.clearError();
-        self->mModemLines = false;
-        return false;
-    }
-    return pins.testFlag(QSerialPort::DataSetReadySignal);
+    return inputLine(QSerialPort::DataSetReadySignal);
 }
 
 qint64 SerialLinkPort::outputCount() const

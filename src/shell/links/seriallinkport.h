@@ -41,6 +41,7 @@ public:
     bool discardOutput() override;
 
 private:
+    bool inputLine(QSerialPort::PinoutSignal line) const;
     bool modemCallDone(bool ok);
     void onError(QSerialPort::SerialPortError error);
     void poll();
