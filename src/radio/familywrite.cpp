@@ -12,6 +12,9 @@ namespace veltrio {
 namespace {
 
 using family::ModeEntry;
+
+/// How long a soft reset's echo is waited for.
+constexpr int kResetEchoMs = 300;
 using family::RadioUnit;
 
 /// What a write procedure sends once the transfer is over.
@@ -20,7 +23,7 @@ enum class Closing {
     ExitCommandMode,
     ConfigExit,
     ConfigExitThenSoftReset,
-    SoftReset,          ///< CC FF, send-only
+    SoftReset,          ///< CC FF, its echo taken in briefly
     SoftResetEchoed,    ///< CC FF, its echo awaited but not examined
     RemoteResetThenExit,
     AtReset,            ///< "ATZ" CR
@@ -92,6 +95,16 @@ RadioUnit blockWrite(const EepromImage &image, int op, int address, int length, 
     return u;
 }
 
+/// The soft reset CC FF. The module echoes it as it resets; the echo is
+/// taken in (briefly, and not examined) so that it cannot land in front of
+/// the reply to the next operation's first request.
+void collectResetEcho(RadioTransaction &t, int link)
+{
+    RadioTransaction brief(t.links(), t.state(), qMin(t.deadlineMs(), kResetEchoMs));
+    brief.sendAndExpect(link, commandmode::rtsLevelFor(t.state()->productIndex), commandmode::kSoftReset,
+                        commandmode::kSoftReset, 0, nullptr, 0);
+}
+
 void close(RadioJob &job, Closing closing)
 {
     RadioTransaction &t = *job.transaction;
@@ -108,10 +121,10 @@ void close(RadioJob &job, Closing closing)
         return;
     case Closing::ConfigExitThenSoftReset:
         configExit(t, link);
-        softReset(t, link);
+        collectResetEcho(t, link);
         return;
     case Closing::SoftReset:
-        softReset(t, link);
+        collectResetEcho(t, link);
         return;
     case Closing::SoftResetEchoed:
         t.sendAndExpect(link, rts, commandmode::kSoftReset, commandmode::kSoftReset, 0, nullptr, 0);

@@ -476,3 +476,61 @@ TEST(FamilyRead, AbortEndsTheOperationAtItsNextExchange)
     EXPECT_LT(sent, 20);
     EXPECT_TRUE(image == Rig::sentinel());
 }
+
+TEST(RadioRoute, OneRouteForReadRadioAndWriteRadio)
+{
+    struct Case
+    {
+        int product;
+        int area;
+        bool remote;
+        ReadProcedure read;
+        ReadShownAs shownAs;
+        ReadProcedure preRead;
+        WriteProcedure write;
+    };
+    using R = ReadProcedure;
+    using W = WriteProcedure;
+    using S = ReadShownAs;
+    const Case cases[] = {
+        {QM6430, 0, false, R::QM6430, S::GuiView, R::QM6430, W::QM6430},
+        {QM6430, 2, true, R::QM6430, S::GuiView, R::QM6430, W::QM6430},
+        {QM6490, 3, false, R::QM6490, S::GuiView, R::QM6490, W::QM6490},
+        {QM5910, 1, true, R::QM6490, S::GuiView, R::QM6490, W::QM6490},
+        {QM7310, 0, true, R::QM7310, S::GuiView, R::QM7310, W::QM7310},
+        {QM8150, 0, false, R::QM7310, S::GuiView, R::QM7310, W::QM7310},
+        {QM6410, 0, false, R::QM7310, S::GuiView, R::QM7310, W::QM6410},
+        {QM6410, 1, false, R::Static1, S::EditorView, R::None, W::None},
+        {QM7310, 2, true, R::Static2, S::EditorView, R::None, W::None},
+        {QM6410, 3, false, R::None, S::Nothing, R::None, W::None},
+        {QM7380, 0, false, R::QM7380, S::GuiView, R::QM7380, W::QM7380},
+        {QM7380, 0, true, R::Remote, S::GuiView, R::Remote, W::Remote},
+        {QM7380, 1, true, R::Static1Remote, S::EditorView, R::None, W::None},
+        {QM7380, 2, false, R::Static2, S::EditorView, R::None, W::None},
+        {QM7380, 3, true, R::None, S::Nothing, R::None, W::None},
+        // The QM8110 reads and writes its own module whatever "Remote Rd/Wr" says.
+        {QM8110, 0, true, R::QM7380, S::GuiView, R::QM7380, W::QM7380},
+        {QM8110, 3, true, R::ExtraQM8110, S::EditorView, R::ExtraQM8110, W::ExtraQM8110},
+        {QM8110, 1, false, R::Static1, S::EditorView, R::None, W::None},
+        {NoProduct, 0, false, R::None, S::Nothing, R::None, W::None},
+    };
+    for (const Case &c : cases) {
+        const RadioRoute r = radioRoute(c.product, c.area, c.remote);
+        EXPECT_EQ(r.read, c.read) << c.product << "/" << c.area << "/" << c.remote;
+        EXPECT_EQ(r.shownAs, c.shownAs) << c.product << "/" << c.area;
+        EXPECT_EQ(r.preRead, c.preRead) << c.product << "/" << c.area;
+        EXPECT_EQ(r.write, c.write) << c.product << "/" << c.area;
+        // A read and a write with the same choices reach the same module.
+        if (r.write != W::None)
+            EXPECT_EQ(isRemote(r.preRead), r.remote);
+    }
+}
+
+TEST(RadioRoute, RemoteAddressesAreSixHexPairs)
+{
+    EXPECT_EQ(parseRemoteAddress(QStringLiteral("00 A8 3C 12 34 5f")), bytes({0x00, 0xA8, 0x3C, 0x12, 0x34, 0x5F}));
+    for (const char *bad : {"", "00 A8 3C 12 34", "00 A8 3C 12 34 56 78", "00 A8 3C 12 34 5G", "00A83C123456",
+                            " 00 A8 3C 12 34 56", "00 A8 3C 12 34 56 ", "00 A8 3C 12 34 +5", "0 A8 3C 12 34 56"})
+        EXPECT_FALSE(parseRemoteAddress(QString::fromLatin1(bad)).has_value()) << bad;
+    EXPECT_EQ(remotePrefix(bytes({0x00, 0xA8, 0x3C, 0x12, 0x34, 0x56})), bytes({0xCC, 0xCC, 0x12, 0x34, 0x56}));
+}

@@ -1,0 +1,249 @@
+#pragma once
+
+// The real main window connected to the module simulator (a process of its
+// own) over TCP or a pseudo-terminal, with the controls Read Radio and Write
+// Radio read, and the message boxes answered through the message service.
+#include "../radio/modsimprocess.h"
+
+#include "params/ui/codecguiview.h"
+#include "params/ui/configurepage.h"
+#include "radio/eepromviewcodec.h"
+#include "radio/ui/eepromeditor.h"
+#include "radio/ui/eeprompaneview.h"
+#include "radio/ui/radiooperations.h"
+#include "shell/links/serialdevicesource.h"
+#include "shell/products.h"
+#include "shell/settingsstore.h"
+#include "shell/ui/mainwindow.h"
+#include "support/recordingmessages.h"
+#include "support/testutil.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace veltrio::test {
+
+enum class Transport { Tcp, Pty };
+
+inline const char *transportName(Transport t)
+{
+    return t == Transport::Tcp ? "TCP" : "pty";
+}
+
+/// No serial devices but the pseudo-terminals the tests bind.
+class PtyDevicesOnly : public SerialDeviceSource
+{
+public:
+    bool list(QList<FoundSerialDevice> *devices) override
+    {
+        devices->clear();
+        return true;
+    }
+    bool exists(const QString &path) const override { return path.startsWith(QStringLiteral("/dev/pts/")); }
+};
+
+/// Memory contents handed to modsim as ".ee" files (one hex byte a line).
+class SimFiles
+{
+public:
+    /// \a size bytes that no other area holds: byte i is i * 13 + \a seed.
+    static QByteArray pattern(int seed, int size = 256)
+    {
+        QByteArray out(size, '\0');
+        for (int i = 0; i < size; ++i)
+            out[i] = char((i * 13 + seed) & 0xFF);
+        return out;
+    }
+    /// Writes \a bytes to a file named \a name and returns its path.
+    QString write(const QString &name, const QByteArray &bytes)
+    {
+        QByteArray text;
+        for (char b : bytes)
+            text += QByteArray(1, b).toHex().toUpper() + "\r\n";
+        const QString path = mDir.filePath(name);
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly) && f.write(text) == text.size());
+        return path;
+    }
+    /// "--<option> <file>" for modsim.
+    QStringList option(const char *option, const QByteArray &bytes)
+    {
+        const QString name = QString::fromLatin1(option);
+        return {QStringLiteral("--") + name, write(name + QStringLiteral(".ee"), bytes)};
+    }
+
+private:
+    QTemporaryDir mDir;
+};
+
+/// modsim's options for one test: the product, the front-end of the first
+/// module, and whatever else the test asks for.
+inline QStringList simArgs(int product, Transport transport, const QStringList &more = {})
+{
+    QStringList args{QStringLiteral("--product"), QString::number(product)};
+    if (transport == Transport::Tcp)
+        args << QStringLiteral("--tcp") << QStringLiteral("0");
+    else
+        args << QStringLiteral("--pty");
+    return args + more;
+}
+
+class RadioWindow
+{
+public:
+    /// The window with the lab build (so every memory area is offered), a
+    /// reply deadline of \a replyMs, link 1 connected to module 1 of \a sim
+    /// and \a product chosen.
+    RadioWindow(ModsimProcess &sim, Transport transport, int product, int replyMs = 1500) : mSim(sim)
+    {
+        store("Options", "Build", QStringLiteral("Sys_WorkBench52863"));
+        store("Settings", "RadioReplyTimeout", QString::number(replyMs));
+        if (transport == Transport::Tcp) {
+            store("Settings", "Port1 USB", QStringLiteral("False"));
+            store("Settings", "Port1 TCP", QStringLiteral("True"));
+            const char *octets[] = {"127", "0", "0", "1"};
+            for (int i = 0; i < 4; ++i)
+                store("Settings", QStringLiteral("Port1 TCP%1").arg(i + 1).toLatin1().constData(),
+                      QString::fromLatin1(octets[i]));
+            store("Settings", "TCP PortNumber0", QString::number(sim.port()));
+        } else {
+            store("Ports", "COM1", sim.pty());
+        }
+
+        MainWindowOptions o;
+        o.messages = &messages;
+        o.settingsFile = settingsFileIn(mDir);
+        o.serialDevices = &mDevices;
+        o.userName = [] { return QStringLiteral("tester"); };
+        window = std::make_unique<MainWindow>(o);
+        window->load();
+        window->state().programDir = mDir.path() + QLatin1Char('/');
+        if (transport == Transport::Tcp)
+            get<QPushButton>(QStringLiteral("OpenPort_0"))->click();
+        EXPECT_TRUE(window->links().isUsable(0)) << window->links().stateText(0).toStdString();
+
+        ensureOptionBoxes();
+        chooseProduct(product);
+        ensureCodec();
+        messages.texts.clear();
+    }
+
+    template<typename T = QWidget>
+    T *get(const QString &name) { return child<T>(window.get(), name); }
+
+    void chooseProduct(int product)
+    {
+        auto *list = get<QComboBox>(QStringLiteral("Combo1"));
+        list->setCurrentIndex(list->findData(product));
+    }
+    int product() { return window->state().productIndex; }
+    int page() { return productInfo(product())->familyTab; }
+
+    // --- the options the operations read ---
+    void setAt(bool on) { get<QCheckBox>(QStringLiteral("Check_Array_1"))->setChecked(on); }
+    void setAutoArchive(bool on) { get<QCheckBox>(QStringLiteral("Check_Array_2"))->setChecked(on); }
+    void setRemote(bool on) { get<QCheckBox>(QStringLiteral("Check4"))->setChecked(on); }
+    void setRemoteAddress(const QString &text) { get<QComboBox>(QStringLiteral("Combo3"))->setEditText(text); }
+    void setArea(int area) { get<QRadioButton>(QStringLiteral("Option17_%1").arg(area))->setChecked(true); }
+    void setAttempts(int n) { get<QLineEdit>(QStringLiteral("Text7_0"))->setText(QString::number(n)); }
+    void setDelay(int ms) { get<QLineEdit>(QStringLiteral("Text7_1"))->setText(QString::number(ms)); }
+    void showEditorView()
+    {
+        const int page = window->state().editorPageIndex;
+        get<QRadioButton>(QStringLiteral("Option16_%1").arg(page))->setChecked(true);
+    }
+
+    // --- the buttons ---
+    QPushButton *readButton() { return get<QPushButton>(QStringLiteral("Button_Read2_%1").arg(page())); }
+    QPushButton *writeButton() { return get<QPushButton>(QStringLiteral("Button_Write2_%1").arg(page())); }
+    void read() { readButton()->click(); }
+    /// Write Radio, its confirmation answered with \a answer.
+    void write(Messages::Answer answer = Messages::Answer::Ok)
+    {
+        messages.answers = {answer};
+        writeButton()->click();
+    }
+    RadioOperations *operations() { return window->findChild<RadioOperations *>(QStringLiteral("RadioOperations")); }
+
+    // --- what the operations left ---
+    QByteArray image() { return window->state().eepromImage.bytes(); }
+    EepromEditor &editor() { return window->eepromEditor(); }
+    EepromPaneView *pane()
+    {
+        return get<EepromPaneView>(QStringLiteral("EE_Editor_Text_%1").arg(window->state().editorPageIndex));
+    }
+    QString lastMessage() const { return messages.texts.isEmpty() ? QString() : messages.texts.last(); }
+    QString activity() { return window->activityText(); }
+
+    /// Types \a value over the byte at \a address in the pane, as the user does.
+    void typeByte(int address, quint8 value)
+    {
+        editor().selectEditorByte(address);
+        for (int nibble : {value >> 4, value & 0x0F})
+            QTest::keyClick(pane(), Qt::Key(nibble < 10 ? Qt::Key_0 + nibble : Qt::Key_A + nibble - 10));
+    }
+
+    /// The archive file of the module whose address the image holds.
+    QString archiveFile(const QString &digits) const
+    {
+        return QDir(mDir.path()).filePath(QStringLiteral("Archive/%1.txt").arg(digits));
+    }
+
+    RecordingMessages messages;
+
+private:
+    void store(const char *section, const char *key, const QString &value)
+    {
+        SettingsStore s(settingsFileIn(mDir));
+        s.write(QString::fromLatin1(section), QString::fromLatin1(key), value);
+        s.sync();
+    }
+
+    /// "Read/Write with AT Commands" and "Auto Archive EEPROM Settings", put
+    /// on the PC Settings page when the window does not carry them yet.
+    void ensureOptionBoxes()
+    {
+        const char *names[][2] = {{"Check_Array_1", "Read/Write with AT Commands"},
+                                  {"Check_Array_2", "Auto Archive EEPROM Settings"}};
+        for (const auto &n : names) {
+            if (window->findChild<QCheckBox *>(QString::fromLatin1(n[0])))
+                continue;
+            auto *box = new QCheckBox(QString::fromLatin1(n[1]), get(QStringLiteral("PcSettingsPage")));
+            box->setObjectName(QString::fromLatin1(n[0]));
+        }
+    }
+
+    /// The page codecs behind the editor, when the window has not set them.
+    void ensureCodec()
+    {
+        if (!dynamic_cast<NoViewCodec *>(&editor().codec()))
+            return;
+        QList<ConfigurePage *> pages;
+        for (const char *name : {"ConfigurePageA", "ConfigurePageB", "ConfigurePageC"})
+            pages << get<ConfigurePage>(QString::fromLatin1(name));
+        mCodec = std::make_unique<GuiViewCodec>(window->state(), window->productFields(), window->configureState(),
+                                                messages, pages);
+        editor().setCodec(mCodec.get());
+    }
+
+    ModsimProcess &mSim;
+    QTemporaryDir mDir;
+    PtyDevicesOnly mDevices;
+    std::unique_ptr<GuiViewCodec> mCodec; // outlives nothing: the window goes first
+
+public:
+    std::unique_ptr<MainWindow> window;
+};
+
+} // namespace veltrio::test
