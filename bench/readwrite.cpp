@@ -1,0 +1,313 @@
+// Read Radio and Write Radio per family over TCP against the module simulator:
+//  - paced at 9600 and 115200 baud: the program's time against the time the
+//    module's replies take on a line of that rate (the simulator paces them;
+//    the requests cross at once), for the read and for the write with its
+//    verify read; beside it the time a minimal client takes for the same
+//    exchanges with a module paced alike, since the simulator sends a short
+//    reply no sooner than its pacing step allows;
+//  - unpaced: the program against a minimal client that makes the very same
+//    exchanges with a blocking socket, in interleaved rounds.
+#include "params/eepromimage.h"
+#include "radio/familyread.h"
+#include "radio/familywrite.h"
+#include "radio/transaction.h"
+#include "radio/transactionlink.h"
+#include "shell/links/links.h"
+#include "shell/products.h"
+#include "shell/sharedstate.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QList>
+#include <QProcess>
+#include <QRegularExpression>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cstdio>
+
+using namespace veltrio;
+
+namespace {
+
+constexpr int kRounds = 20;
+
+struct Family
+{
+    const char *name;
+    int product;
+    bool at;
+    ReadProcedure read;
+    WriteProcedure write;
+};
+
+const Family kFamilies[] = {
+    {"qm7310_at", QM7310, true, ReadProcedure::QM7310, WriteProcedure::QM7310},
+    {"qm7310_config", QM7310, false, ReadProcedure::QM7310, WriteProcedure::QM7310},
+    {"qm7380", QM7380, false, ReadProcedure::QM7380, WriteProcedure::QM7380},
+    {"qm8110_extra", QM8110, true, ReadProcedure::ExtraQM8110, WriteProcedure::ExtraQM8110},
+    {"qm6410_at", QM6410, true, ReadProcedure::QM7310, WriteProcedure::QM6410},
+    {"qm6430_at", QM6430, true, ReadProcedure::QM6430, WriteProcedure::QM6430},
+    {"qm6430_frames", QM6430, false, ReadProcedure::QM6430, WriteProcedure::QM6430},
+    {"qm6490", QM6490, false, ReadProcedure::QM6490, WriteProcedure::QM6490},
+};
+
+/// The program's link, counting the bytes and noting every exchange: the
+/// request and how many reply bytes came for it.
+class RecordingLink : public LinksTransactionLink
+{
+public:
+    using LinksTransactionLink::LinksTransactionLink;
+
+    struct Exchange
+    {
+        QByteArray request;
+        int replyBytes = 0;
+    };
+
+    void clearRxBuffer(int link) override
+    {
+        const int n = int(rxBuffer(link).size());
+        received += n;
+        if (!exchanges.isEmpty())
+            exchanges.last().replyBytes += n;
+        LinksTransactionLink::clearRxBuffer(link);
+    }
+    bool sendTxData(int link, const QByteArray &data) override
+    {
+        sent += data.size();
+        exchanges.append({data, 0});
+        return LinksTransactionLink::sendTxData(link, data);
+    }
+    void reset()
+    {
+        sent = received = 0;
+        exchanges.clear();
+    }
+
+    qint64 sent = 0;
+    qint64 received = 0;
+    QList<Exchange> exchanges;
+};
+
+bool startModsim(QProcess *p, const QStringList &args, quint16 ports[2])
+{
+    p->start(QStringLiteral(VELTRIO_MODSIM_PATH), args);
+    if (!p->waitForStarted(5000))
+        return false;
+    QByteArray out;
+    while (!out.contains("ready\n")) {
+        if (!p->waitForReadyRead(5000))
+            return false;
+        out += p->readAllStandardOutput();
+    }
+    static const QRegularExpression re(QStringLiteral("m(\\d) listening on 127\\.0\\.0\\.1:(\\d+)"));
+    auto it = re.globalMatch(QString::fromLatin1(out));
+    while (it.hasNext()) {
+        const auto m = it.next();
+        ports[m.captured(1).toInt() - 1] = m.captured(2).toUShort();
+    }
+    return ports[0] != 0;
+}
+
+void stopModsim(QProcess *p)
+{
+    p->write("quit\n");
+    if (!p->waitForFinished(2000))
+        p->kill();
+    p->waitForFinished(2000);
+}
+
+/// The minimal client: send each request and read exactly the bytes that
+/// answered it, with a blocking socket.
+struct PlainClient
+{
+    int fd = -1;
+    bool connect(quint16 port)
+    {
+        fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        int one = 1;
+        ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_port = htons(port);
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        return ::connect(fd, reinterpret_cast<sockaddr *>(&a), sizeof a) == 0;
+    }
+    bool replay(const QList<RecordingLink::Exchange> &exchanges)
+    {
+        char buf[1024];
+        for (const auto &e : exchanges) {
+            if (::send(fd, e.request.constData(), size_t(e.request.size()), 0) != e.request.size())
+                return false;
+            int got = 0;
+            while (got < e.replyBytes) {
+                const ssize_t n = ::recv(fd, buf, size_t(qMin<int>(int(sizeof buf), e.replyBytes - got)), 0);
+                if (n <= 0)
+                    return false;
+                got += int(n);
+            }
+        }
+        return true;
+    }
+    ~PlainClient()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+};
+
+/// The program's side: state, a TCP link to \a port and an exchange.
+struct Program
+{
+    explicit Program(quint16 port) : link(&links), t(&link, &state)
+    {
+        LinkConfig &c = links.config(0);
+        c.tcp = true;
+        const char *octets[] = {"127", "0", "0", "1"};
+        for (int i = 0; i < 4; ++i)
+            c.octets[i] = QString::fromLatin1(octets[i]);
+        c.tcpPort = QString::number(port);
+        open = links.openLink(0);
+    }
+    RadioJob job(const Family &f)
+    {
+        state.productIndex = f.product;
+        RadioJob j;
+        j.transaction = &t;
+        j.options.atMode = f.at;
+        return j;
+    }
+    /// A read, then a write of the image read with a few bytes changed; the
+    /// exchanges of each go to \a exchanges.
+    bool readAndWrite(const Family &f, qint64 *readNs, qint64 *writeNs, qint64 *readRx, qint64 *writeRx,
+                      QList<RecordingLink::Exchange> exchanges[2])
+    {
+        RadioJob j = job(f);
+        EepromImage image;
+        link.reset();
+        QElapsedTimer timer;
+        timer.start();
+        const bool read = readEeprom(j, f.read, &image, false, false);
+        *readNs = timer.nsecsElapsed();
+        *readRx = link.received;
+        exchanges[0] = link.exchanges;
+        for (int a : {0x10, 0x41, 0x7E})
+            image.setByte(a, quint8(image.byte(a) + 1));
+        link.reset();
+        timer.start();
+        const bool written = read && writeEeprom(j, f.write, image);
+        *writeNs = timer.nsecsElapsed();
+        link.clearRxBuffer(0);
+        *writeRx = link.received;
+        exchanges[1] = link.exchanges;
+        return written;
+    }
+
+    SharedState state;
+    Links links{&state};
+    RecordingLink link;
+    RadioTransaction t;
+    bool open = false;
+};
+
+void paced(const Family &f, int baud)
+{
+    QProcess sim;
+    quint16 ports[2] = {0, 0};
+    const QString label = QStringLiteral("%1_%2").arg(QLatin1String(f.name)).arg(baud);
+    const QString rate = QString::number(baud);
+    if (!startModsim(&sim, {QStringLiteral("--product"), QString::number(f.product), QStringLiteral("--tcp"),
+                            QStringLiteral("0"), QStringLiteral("--slow"), rate, QStringLiteral("--second-tcp"),
+                            QStringLiteral("0"), QStringLiteral("--second-slow"), rate},
+                     ports)) {
+        std::printf("BENCH readradio_%s ratio=nan goal=1.15 error=modsim_did_not_start\n", qPrintable(label));
+        return;
+    }
+    Program p(ports[0]);
+    PlainClient plain;
+    const bool connected = p.open && plain.connect(ports[1]);
+    qint64 ns[2] = {0, 0}, rx[2] = {0, 0}, clientNs[2] = {0, 0};
+    bool ok = false;
+    if (connected) {
+        QList<RecordingLink::Exchange> exchanges[2];
+        ok = p.readAndWrite(f, &ns[0], &ns[1], &rx[0], &rx[1], exchanges);
+        // The same exchanges from the minimal client, on a module paced alike.
+        QElapsedTimer timer;
+        for (int i = 0; i < 2; ++i) {
+            timer.start();
+            ok = plain.replay(exchanges[i]) && ok;
+            clientNs[i] = timer.nsecsElapsed();
+        }
+    }
+    const double msPerByte = 10000.0 / baud;
+    const char *names[] = {"readradio", "writeradio"};
+    for (int i = 0; i < 2; ++i) {
+        const double wire = rx[i] * msPerByte;
+        std::printf("BENCH %s_%s ratio=%.3f goal=1.15 program_ms=%.1f wire_ms=%.1f reply_bytes=%lld "
+                    "client_ms=%.1f program_vs_client=%.3f ok=%d\n",
+                    names[i], qPrintable(label), ns[i] / 1e6 / wire, ns[i] / 1e6, wire,
+                    static_cast<long long>(rx[i]), clientNs[i] / 1e6, double(ns[i]) / double(clientNs[i]), int(ok));
+    }
+    stopModsim(&sim);
+}
+
+void unpaced(const Family &f)
+{
+    QProcess sim;
+    quint16 ports[2] = {0, 0};
+    if (!startModsim(&sim, {QStringLiteral("--product"), QString::number(f.product), QStringLiteral("--tcp"),
+                            QStringLiteral("0"), QStringLiteral("--second-module"), QStringLiteral("--second-tcp"),
+                            QStringLiteral("0")},
+                     ports)) {
+        std::printf("BENCH readwrite_unpaced_%s ratio=nan goal=1.5 error=modsim_did_not_start\n", f.name);
+        return;
+    }
+    Program p(ports[0]);
+    PlainClient plain;
+    const bool connected = p.open && plain.connect(ports[1]);
+    qint64 programNs = 0, plainNs = 0;
+    int programOk = 0, plainOk = 0;
+    QElapsedTimer timer;
+    for (int round = 0; connected && round < kRounds; ++round) {
+        // The client repeats the read's exchanges, then the write's.
+        RadioJob j = p.job(f);
+        EepromImage image;
+        p.link.reset();
+        timer.start();
+        bool ok = readEeprom(j, f.read, &image, false, false);
+        image.setByte(0x41, quint8(image.byte(0x41) + round + 1));
+        ok = ok && writeEeprom(j, f.write, image);
+        programNs += timer.nsecsElapsed();
+        p.link.clearRxBuffer(0);
+        const QList<RecordingLink::Exchange> exchanges = p.link.exchanges;
+        programOk += ok;
+
+        timer.start();
+        plainOk += plain.replay(exchanges);
+        plainNs += timer.nsecsElapsed();
+    }
+    std::printf("BENCH readwrite_unpaced_%s ratio=%.3f goal=1.5 program_ms=%.1f plain_ms=%.1f rounds=%d "
+                "program_ok=%d plain_ok=%d\n",
+                f.name, double(programNs) / double(plainNs), programNs / 1e6, plainNs / 1e6, kRounds, programOk,
+                plainOk);
+    stopModsim(&sim);
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    for (const Family &f : kFamilies) {
+        for (int baud : {9600, 115200})
+            paced(f, baud);
+    }
+    for (const Family &f : kFamilies)
+        unpaced(f);
+    return 0;
+}
