@@ -109,6 +109,7 @@ bool writeRadio(RadioJob &job, RadioPageView &page, Messages &messages, bool qui
 
     // What cannot be written is said before anything is asked or sent.
     if (page.paneEmpty() || !image.hasImage()) {
+        finish(job, page, selected);
         tell(job, messages, writeradio::noImageText());
         return false;
     }
@@ -122,12 +123,14 @@ bool writeRadio(RadioJob &job, RadioPageView &page, Messages &messages, bool qui
     if (route.remote) {
         const auto address = parseRemoteAddress(job.options.remoteAddressText);
         if (!address) {
+            finish(job, page, selected);
             tell(job, messages, remoteAddressMessage(job.options.remoteAddressText));
             return false;
         }
         job.remoteAddress = *address;
     }
     if (image.area() != route.area) {
+        finish(job, page, selected);
         tell(job, messages, writeradio::wrongAreaText(image.area(), route.area));
         return false;
     }

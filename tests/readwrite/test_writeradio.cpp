@@ -305,3 +305,25 @@ TEST(WriteRadioGui, AFieldThatCannotBeStoredWritesNothing)
                                                         "Nothing was written.")));
     EXPECT_EQ(sim.eeprom(), ee);
 }
+
+TEST(WriteRadioEditor, OptionsAreReadOnceWhenTheOperationStarts)
+{
+    // "Read/Write with AT Commands" ticked when Write Radio starts and
+    // unticked while its confirmation shows: the whole write, its closing
+    // and its success text stay in AT mode.
+    ModsimProcess sim(simArgs(QM6410, Transport::Tcp));
+    ASSERT_TRUE(sim.ready());
+    RadioWindow w(sim, Transport::Tcp, QM6410);
+    w.setAt(true);
+    w.showEditorView();
+    w.read();
+    w.typeByte(0x41, 0x3C);
+    w.messages.onShow = [&](const QString &text) {
+        if (text == writeradio::confirmationText(QM6410))
+            w.setAt(false);
+    };
+    w.write();
+    w.messages.onShow = nullptr;
+    EXPECT_EQ(w.lastMessage(), kGroup2);
+    EXPECT_EQ(quint8(sim.eeprom()[0x41]), 0x3C);
+}
