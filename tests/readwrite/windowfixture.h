@@ -5,7 +5,6 @@
 // Radio read, and the message boxes answered through the message service.
 #include "../radio/modsimprocess.h"
 
-#include "params/ui/codecguiview.h"
 #include "params/ui/configurepage.h"
 #include "radio/eepromviewcodec.h"
 #include "radio/ui/eepromeditor.h"
@@ -133,9 +132,7 @@ public:
             get<QPushButton>(QStringLiteral("OpenPort_0"))->click();
         EXPECT_TRUE(window->links().isUsable(0)) << window->links().stateText(0).toStdString();
 
-        ensureOptionBoxes();
         chooseProduct(product);
-        ensureCodec();
         messages.texts.clear();
     }
 
@@ -210,37 +207,9 @@ private:
         s.sync();
     }
 
-    /// "Read/Write with AT Commands" and "Auto Archive EEPROM Settings", put
-    /// on the PC Settings page when the window does not carry them yet.
-    void ensureOptionBoxes()
-    {
-        const char *names[][2] = {{"Check_Array_1", "Read/Write with AT Commands"},
-                                  {"Check_Array_2", "Auto Archive EEPROM Settings"}};
-        for (const auto &n : names) {
-            if (window->findChild<QCheckBox *>(QString::fromLatin1(n[0])))
-                continue;
-            auto *box = new QCheckBox(QString::fromLatin1(n[1]), get(QStringLiteral("PcSettingsPage")));
-            box->setObjectName(QString::fromLatin1(n[0]));
-        }
-    }
-
-    /// The page codecs behind the editor, when the window has not set them.
-    void ensureCodec()
-    {
-        if (!dynamic_cast<NoViewCodec *>(&editor().codec()))
-            return;
-        QList<ConfigurePage *> pages;
-        for (const char *name : {"ConfigurePageA", "ConfigurePageB", "ConfigurePageC"})
-            pages << get<ConfigurePage>(QString::fromLatin1(name));
-        mCodec = std::make_unique<GuiViewCodec>(window->state(), window->productFields(), window->configureState(),
-                                                messages, pages);
-        editor().setCodec(mCodec.get());
-    }
-
     ModsimProcess &mSim;
     QTemporaryDir mDir;
     PtyDevicesOnly mDevices;
-    std::unique_ptr<GuiViewCodec> mCodec; // outlives nothing: the window goes first
 
 public:
     std::unique_ptr<MainWindow> window;
