@@ -27,14 +27,27 @@ void StaleFields::clear()
 }
 
 void StaleFields::record(int product, const DecodeResult &result, const ViewState &view, const ParamTable &table,
-                         const Formats &formats)
+                         const Formats &formats, const EepromImage &image)
 {
     clear();
-    if (result.complete)
-        return;
-    for (const QString &field : encodeFields(product)) {
-        if (!result.reached.contains(field))
-            mReadings.insert(field, fieldReading(product, field, view, table, formats));
+    const QStringList fields = encodeFields(product);
+    QSet<QString> kept;
+    if (!result.complete) {
+        for (const QString &field : fields) {
+            if (!result.reached.contains(field)) {
+                mReadings.insert(field, fieldReading(product, field, view, table, formats));
+                kept.insert(field);
+            }
+        }
+    }
+    // Decoded values the encode refuses: each failing setting is kept from
+    // the image in turn until the rest of the page stores.
+    for (qsizetype i = 0; i < fields.size(); ++i) {
+        const EncodeResult out = encodeGuiView(product, view, table, formats, image, kept);
+        if (out.ok || out.control.isEmpty() || kept.contains(out.control))
+            break;
+        mReadings.insert(out.control, fieldReading(product, out.control, view, table, formats));
+        kept.insert(out.control);
     }
 }
 

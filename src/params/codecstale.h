@@ -22,18 +22,21 @@ public:
     /// counts as not reached until one of its controls changes.
     void recordUntouched(const ViewState &view);
 
-    /// After a decode for \a product: remembers the settings it did not
-    /// reach with what their controls hold in \a view (the page as the
-    /// decode left it); a complete decode leaves nothing to remember.
+    /// After a decode of \a image for \a product: remembers the settings it
+    /// did not reach with what their controls hold in \a view (the page as
+    /// the decode left it), and the settings it did reach whose decoded text
+    /// cannot be stored back (a module's byte outside its row's range): while
+    /// the user leaves them as shown, the image keeps the module's own bytes
+    /// there, so the page can still be encoded and the editor view reached.
     void record(int product, const DecodeResult &result, const ViewState &view, const ParamTable &table,
-                const Formats &formats);
+                const Formats &formats, const EepromImage &image);
     void clear();
 
     /// The settings whose controls still hold what they held when recorded.
     QSet<QString> leaveOut(int product, const ViewState &view, const ParamTable &table,
                            const Formats &formats) const;
 
-    /// Every remembered setting of a stopped decode, changed or not.
+    /// Every remembered setting, changed or not.
     QStringList fields() const { return mReadings.keys(); }
     /// True while no decode has filled the page.
     bool untouched() const { return mUntouched.has_value(); }

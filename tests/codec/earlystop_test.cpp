@@ -33,7 +33,7 @@ TEST(CodecEarlyStop, ADecodeThatStopsLeavesWhatItDidNotReachOutOfTheEncode)
     EXPECT_TRUE(d.reached.contains(QStringLiteral("Generic_TextBox_558")));
 
     codec::StaleFields stale;
-    stale.record(QM6430, d, view, table, {});
+    stale.record(QM6430, d, view, table, {}, next);
     const QStringList remembered = stale.fields();
     EXPECT_EQ(QSet<QString>(remembered.begin(), remembered.end()), unreached);
     QSet<QString> leaveOut = stale.leaveOut(QM6430, view, table, {});
@@ -53,7 +53,8 @@ TEST(CodecEarlyStop, ADecodeThatStopsLeavesWhatItDidNotReachOutOfTheEncode)
     EXPECT_EQ(out.image.bytes(0x40, 2), next.bytes(0x40, 2));
 
     // A complete decode forgets them.
-    stale.record(QM6430, codec::decodeGuiView(QM6430, before, table, {}), view, table, {});
+    const codec::DecodeResult full = codec::decodeGuiView(QM6430, before, table, {});
+    stale.record(QM6430, full, viewAfter(full, view), table, {}, before);
     EXPECT_TRUE(stale.fields().isEmpty());
 }
 
@@ -62,10 +63,11 @@ TEST(CodecEarlyStop, ShownInAnotherFormAStaleValueIsStillStale)
     const ParamTable table = rowTableFor(QM6430);
     codec::ViewState view;
     view.texts.insert(QStringLiteral("Sys_ID_Box"), QStringLiteral("41 42 00 00 00 00 00 00 "));
-    const codec::DecodeResult d = codec::decodeGuiView(QM6430, pageAImage({{0xF4, 0xAA}}), table, {});
+    const EepromImage image = pageAImage({{0xF4, 0xAA}});
+    const codec::DecodeResult d = codec::decodeGuiView(QM6430, image, table, {});
     view = viewAfter(d, view);
     codec::StaleFields stale;
-    stale.record(QM6430, d, view, table, {});
+    stale.record(QM6430, d, view, table, {}, image);
     codec::Formats chars;
     chars.sysId = SysIdForm::Characters;
     view.texts.insert(QStringLiteral("Sys_ID_Box"), QStringLiteral("AB"));
@@ -98,7 +100,7 @@ TEST(CodecEarlyStop, PageBStopsAtTheDivisorAndPutsThePageBaseBack)
     for (const RowSpec &rs : productRows(QM7380))
         view.texts.insert(QStringLiteral("Generic_TextBox_%1").arg(rs.controlIndex()), QStringLiteral("1"));
     codec::StaleFields stale;
-    stale.record(QM7380, d, view, table, {});
+    stale.record(QM7380, d, view, table, {}, image);
     const codec::EncodeResult out
         = codec::encodeGuiView(QM7380, view, table, {}, image, stale.leaveOut(QM7380, view, table, {}));
     ASSERT_TRUE(out.ok) << out.field.toStdString();
@@ -106,6 +108,53 @@ TEST(CodecEarlyStop, PageBStopsAtTheDivisorAndPutsThePageBaseBack)
     EXPECT_EQ(out.image.byte(0x3F), 1);
     EXPECT_EQ(out.image.byte(0x42), 0);
     EXPECT_EQ(out.image.byte(0x5D), 7);
+}
+
+} // namespace
+
+namespace {
+
+// ---- a module's own out-of-range values -----------------------------------------
+
+TEST(CodecOutOfRange, AModulesOwnValueOutsideItsRowIsKeptUntilTheUserChangesIt)
+{
+    const ParamTable table = rowTableFor(QM7310);
+    EepromImage image = imageWith({{0x42, 1}});
+    for (const RowSpec &rs : productRows(QM7310)) {
+        if (rs.size == 2)
+            image.setWord(rs.address, quint16(rs.min));
+        else
+            image.setByte(rs.address, quint8(rs.min));
+    }
+    image.setByte(0x46, 0x40); // Frequency Offset is 0..21 on this product
+    const codec::DecodeResult d = codec::decodeGuiView(QM7310, image, table, {});
+    codec::ViewState start;
+    start.texts.insert(QStringLiteral("VQ_Baud_Comb_Box_2"), QStringLiteral("9600")); // the list's own text
+    codec::ViewState view = viewAfter(d, start);
+    const QString offset = QStringLiteral("Generic_TextBox_326");
+    ASSERT_EQ(view.text(offset), QStringLiteral("40"));
+
+    // Without the mend the page could not be stored at all.
+    const codec::EncodeResult refused = codec::encodeGuiView(QM7310, view, table, {}, image);
+    ASSERT_FALSE(refused.ok);
+    EXPECT_EQ(refused.field, QStringLiteral("Frequency Offset"));
+
+    codec::StaleFields stale;
+    stale.record(QM7310, d, view, table, {}, image);
+    EXPECT_EQ(stale.fields(), QStringList{offset});
+    codec::EncodeResult out = codec::encodeGuiView(QM7310, view, table, {}, image, stale.leaveOut(QM7310, view, table, {}));
+    ASSERT_TRUE(out.ok) << out.field.toStdString();
+    EXPECT_EQ(out.image.byte(0x46), 0x40);
+
+    // Corrected by the user it is stored; changed to another bad value it is refused again.
+    view.texts.insert(offset, QStringLiteral("15"));
+    out = codec::encodeGuiView(QM7310, view, table, {}, image, stale.leaveOut(QM7310, view, table, {}));
+    ASSERT_TRUE(out.ok);
+    EXPECT_EQ(out.image.byte(0x46), 0x15);
+    view.texts.insert(offset, QStringLiteral("30"));
+    out = codec::encodeGuiView(QM7310, view, table, {}, image, stale.leaveOut(QM7310, view, table, {}));
+    EXPECT_FALSE(out.ok);
+    EXPECT_EQ(out.field, QStringLiteral("Frequency Offset"));
 }
 
 } // namespace

@@ -95,3 +95,40 @@ TEST(EepromMainWindow, ActivationShowsTheGuiViewAgain)
     EXPECT_TRUE(w.get<QRadioButton>(QStringLiteral("Option16_2"))->isChecked());
     EXPECT_TRUE(w.messages.texts.filter(QStringLiteral("cannot be stored")).isEmpty());
 }
+
+// A module whose bytes lie outside their rows' ranges (an erased or a blank
+// EEPROM) decodes with the invalid-values message that sends the user to the
+// EEPROM Editor page: the switch there must succeed and keep the module's
+// bytes as they are, and a field the user then corrects is stored again.
+TEST(EepromMainWindow, OutOfRangeModuleValuesStillReachTheEditorView)
+{
+    for (int product = 1; product <= 8; ++product) {
+        for (quint8 fill : {quint8(0xFF), quint8(0x00)}) {
+            Window w;
+            w.chooseProduct(product);
+            EepromImage module;
+            for (int a = 0; a < EepromImage::kSize; ++a)
+                module.setByte(a, fill);
+            module.setHasImage(true);
+            w.window->eepromEditor().image() = module;
+            w.window->eepromEditor().buildEditorPane();
+            w.window->configureSelectors().reselectGuiView();
+            w.messages.texts.clear();
+
+            w.window->configureSelectors().showEditorView(true);
+            const int editorView = 2 * productInfo(product)->familyTab + 1;
+            EXPECT_TRUE(w.get<QRadioButton>(QStringLiteral("Option16_%1").arg(editorView))->isChecked())
+                << product << " " << int(fill) << " " << w.messages.texts.join(QLatin1Char('|')).toStdString();
+            // Only the page's own normalisations may change a byte: an invalid
+            // function becomes Client (41h), the one-byte baud register's low
+            // byte is written 0 (43h) and the timing byte follows the rate (58h).
+            QStringList diff;
+            for (int a = 0; a < EepromImage::kSize; ++a) {
+                if (a != 0x41 && a != 0x43 && a != 0x58
+                    && w.window->eepromEditor().image().byte(a) != module.byte(a))
+                    diff << QString::number(a, 16);
+            }
+            EXPECT_TRUE(diff.isEmpty()) << product << " " << int(fill) << " " << diff.join(QLatin1Char(' ')).toStdString();
+        }
+    }
+}

@@ -156,7 +156,8 @@ void GuiViewCodec::decodeInto(int pageIndex, int product, const EepromImage &ima
     for (const codec::Step &step : result.steps)
         apply(p, step);
     // What the page now shows of the module before, if anything.
-    mStale[pageIndex].record(product, result, readViewState(p), mFields.table(), codec::Formats::of(mConfigure));
+    mStale[pageIndex].record(product, result, readViewState(p), mFields.table(), codec::Formats::of(mConfigure),
+                             image);
 }
 
 bool GuiViewCodec::encodeFrom(int pageIndex, int product, EepromImage *image, QString *field)
