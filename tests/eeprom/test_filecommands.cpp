@@ -148,6 +148,23 @@ TEST(EepromFileCommands, SavedFilesLoadBackInEitherForm)
     }
 }
 
+TEST(EepromFileCommands, ALoadedImageIsMeantForTheChosenAreaNotTheLastOneRead)
+{
+    Files f;
+    f.readImage();
+    f.selectors->showEditorView(false);
+    f.nextPath = f.path("area.ee");
+    ASSERT_TRUE(f.files->saveToFile());
+
+    f.image.setArea(MemoryArea::Static1); // as after a read of static area 1
+    ASSERT_TRUE(f.files->loadFile());
+    EXPECT_EQ(f.image.area(), MemoryArea::EE);
+
+    f.files->areaForLoads = [] { return MemoryArea::Extra; };
+    ASSERT_TRUE(f.files->loadFile());
+    EXPECT_EQ(f.image.area(), MemoryArea::Extra);
+}
+
 TEST(EepromFileCommands, LoadInTheGuiViewDecodesReencodesAndRebuilds)
 {
     Files f;

@@ -189,6 +189,8 @@ bool EepromFileCommands::loadFrom(const QString &path)
     EepromImage loaded = mEditor.image();
     loaded.setBytes(0, data.bytes);
     loaded.setHasImage(true);
+    // The image now holds the file's bytes, not those of the area last read.
+    loaded.setArea(areaForLoads ? areaForLoads() : MemoryArea::EE);
     mEditor.image() = loaded;
     mEditor.buildEditorPane();
     mEditor.codec().decode(mEditor.image());

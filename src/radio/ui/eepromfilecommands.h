@@ -1,5 +1,7 @@
 #pragma once
 
+#include "params/eepromimage.h"
+
 #include <QObject>
 #include <QString>
 
@@ -29,6 +31,9 @@ public:
     std::function<QString(const QString &suggested)> chooseSaveFile;
     /// The Open dialog: returns the chosen path or "" for Cancel.
     std::function<QString()> chooseLoadFile;
+    /// The memory area a loaded image is meant for (a file does not say):
+    /// the area chosen on the page; EE when not set.
+    std::function<MemoryArea()> areaForLoads;
 
     /// Command3: asks for a file and saves the page's image to it.
     bool saveToFile();

@@ -160,6 +160,7 @@ void MainWindow::buildUi()
     mSelectors->attach(this);
     (new RemoteOptions(*mMessages, this))->attach(this);
     mEepromFiles = new EepromFileCommands(*mEepromEditor, this);
+    mEepromFiles->areaForLoads = [this] { return MemoryArea(mSelectors->memoryArea()); };
     mEepromFiles->attach(this);
     mEepromPrinter = new EepromPrinter(*mEepromEditor, this);
     mEepromPrinter->attach(this);
