@@ -28,9 +28,15 @@ void OutputPacer::push(const QByteArray &bytes, int delayMs)
     schedule();
 }
 
+namespace {
+// Bytes due within the timer's own resolution go out now rather than a
+// whole millisecond late.
+constexpr double kToleranceMs = 1.0;
+} // namespace
+
 void OutputPacer::pump()
 {
-    const double now = double(mClock.elapsed());
+    const double now = double(mClock.elapsed()) + kToleranceMs;
     while (!mQueue.isEmpty()) {
         Item &it = mQueue.first();
         if (it.startMs > now)
@@ -56,11 +62,17 @@ void OutputPacer::schedule()
         return;
     }
     const Item &it = mQueue.first();
-    const double now = double(mClock.elapsed());
+    const double now = double(mClock.elapsed()) + kToleranceMs;
     double next = it.startMs + it.sent * msPerByte();
     const double wait = std::max(0.0, next - now);
-    // Paced output goes in small bursts rather than one wake per byte.
-    mTimer.start(int(std::ceil(msPerByte() > 0 ? std::max(wait, 5.0) : wait)));
+    if (msPerByte() <= 0) {
+        mTimer.start(int(std::ceil(wait)));
+        return;
+    }
+    // Paced output goes in bursts of up to 5 ms rather than one wake per
+    // byte, but a short reply is never held past the time its last byte is due.
+    const double lastDue = std::max(0.0, it.startMs + (it.bytes.size() - 1) * msPerByte() - now);
+    mTimer.start(int(std::ceil(std::max(wait, std::min(5.0, lastDue)))));
 }
 
 } // namespace modsim
