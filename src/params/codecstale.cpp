@@ -17,12 +17,24 @@ bool sameControl(const QString &name, const ViewState &a, const ViewState &b)
 void StaleFields::recordUntouched(const ViewState &view)
 {
     mReadings.clear();
+    mKeptAsRead.clear();
     mUntouched = view;
+}
+
+QStringList StaleFields::fields() const
+{
+    QStringList out;
+    for (auto it = mReadings.cbegin(); it != mReadings.cend(); ++it) {
+        if (!mKeptAsRead.contains(it.key()))
+            out.append(it.key());
+    }
+    return out;
 }
 
 void StaleFields::clear()
 {
     mReadings.clear();
+    mKeptAsRead.clear();
     mUntouched.reset();
 }
 
@@ -47,6 +59,7 @@ void StaleFields::record(int product, const DecodeResult &result, const ViewStat
         if (out.ok || out.control.isEmpty() || kept.contains(out.control))
             break;
         mReadings.insert(out.control, fieldReading(product, out.control, view, table, formats));
+        mKeptAsRead.insert(out.control);
         kept.insert(out.control);
     }
 }

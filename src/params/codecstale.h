@@ -36,13 +36,17 @@ public:
     QSet<QString> leaveOut(int product, const ViewState &view, const ParamTable &table,
                            const Formats &formats) const;
 
-    /// Every remembered setting, changed or not.
-    QStringList fields() const { return mReadings.keys(); }
+    /// Every setting a stopped decode did not reach, changed or not.
+    QStringList fields() const;
+    /// Every reached setting kept from the image because its decoded value
+    /// cannot be stored back, changed or not.
+    QStringList keptAsRead() const { return mKeptAsRead.values(); }
     /// True while no decode has filled the page.
     bool untouched() const { return mUntouched.has_value(); }
 
 private:
-    QHash<QString, QVariant> mReadings;
+    QHash<QString, QVariant> mReadings; ///< every remembered setting
+    QSet<QString> mKeptAsRead;
     std::optional<ViewState> mUntouched;
 };
 

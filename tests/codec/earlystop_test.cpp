@@ -141,7 +141,8 @@ TEST(CodecOutOfRange, AModulesOwnValueOutsideItsRowIsKeptUntilTheUserChangesIt)
 
     codec::StaleFields stale;
     stale.record(QM7310, d, view, table, {}, image);
-    EXPECT_EQ(stale.fields(), QStringList{offset});
+    EXPECT_EQ(stale.keptAsRead(), QStringList{offset});
+    EXPECT_TRUE(stale.fields().isEmpty()); // the decode itself went through
     codec::EncodeResult out = codec::encodeGuiView(QM7310, view, table, {}, image, stale.leaveOut(QM7310, view, table, {}));
     ASSERT_TRUE(out.ok) << out.field.toStdString();
     EXPECT_EQ(out.image.byte(0x46), 0x40);

@@ -160,9 +160,7 @@ TEST(CodecGui, ValuesTheListsCannotShowAreReportedAndTheDecodeGoesOn)
     EXPECT_EQ(h.messages.texts, QStringList{QStringLiteral("Invalid value set at address 41h.  Setting to Client.")});
     EXPECT_EQ(h.find<QComboBox>("Box_VQ_Function")->currentIndex(), 1);
     EXPECT_EQ(h.find<QSpinBox>("VQ_Baud_UD_0")->value(), 384);
-    // The decode went on past 41h: nothing after it is held back as unreached.
-    for (const char *field : {"Box_VQ_Function", "VQ_Baud_UD_0", "QM6410_Dest_Addr_Box"})
-        EXPECT_FALSE(h.codec->staleFields(1).contains(QString::fromLatin1(field))) << field;
+    EXPECT_TRUE(h.codec->staleFields(1).isEmpty());
 }
 
 // ---- early stop --------------------------------------------------------------

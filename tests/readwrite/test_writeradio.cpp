@@ -290,7 +290,8 @@ TEST(WriteRadioGui, TheFieldsGoOverAFreshReadOfTheModule)
 
 TEST(WriteRadioGui, AFieldThatCannotBeStoredWritesNothing)
 {
-    // Every byte 00h: the decode meets values the page cannot show.
+    // Every byte 00h: the decode meets values the page cannot show, which
+    // are kept as read; the user then types a value outside its row.
     SimFiles files;
     QByteArray ee(256, '\0');
     ee.replace(0x80, 6, QByteArray("\x00\xA8\x3C\x00\x00\x01", 6));
@@ -298,6 +299,7 @@ TEST(WriteRadioGui, AFieldThatCannotBeStoredWritesNothing)
     ASSERT_TRUE(sim.ready());
     RadioWindow w(sim, Transport::Tcp, QM7310);
     w.read();
+    w.get<QLineEdit>(QStringLiteral("Generic_TextBox_326"))->setText(QStringLiteral("30")); // Frequency Offset 0..21
     w.messages.texts.clear();
     w.write();
     ASSERT_EQ(w.messages.texts.size(), 2) << w.messages.texts.join(QLatin1Char('|')).toStdString();
@@ -326,4 +328,25 @@ TEST(WriteRadioEditor, OptionsAreReadOnceWhenTheOperationStarts)
     w.messages.onShow = nullptr;
     EXPECT_EQ(w.lastMessage(), kGroup2);
     EXPECT_EQ(quint8(sim.eeprom()[0x41]), 0x3C);
+}
+
+TEST(WriteRadioGui, AModulesOwnOutOfRangeValuesAreWrittenBackAsRead)
+{
+    // A blank module: its zero bytes lie outside several rows. Write Radio
+    // from the GUI view keeps them as they are, apart from the page's own
+    // normalisation of the invalid function at 41h.
+    SimFiles files;
+    QByteArray ee(256, '\0');
+    ee.replace(0x80, 6, QByteArray("\x00\xA8\x3C\x00\x00\x01", 6));
+    ModsimProcess sim(simArgs(QM7310, Transport::Tcp, files.option("ee", ee)));
+    ASSERT_TRUE(sim.ready());
+    RadioWindow w(sim, Transport::Tcp, QM7310);
+    w.read();
+    w.messages.texts.clear();
+    w.write();
+    EXPECT_TRUE(w.lastMessage().startsWith(QStringLiteral("Write Successful."))) << w.lastMessage().toStdString();
+    QByteArray expected = ee;
+    const QByteArray written = sim.eeprom();
+    expected[0x41] = written[0x41];
+    EXPECT_EQ(written, expected);
 }
