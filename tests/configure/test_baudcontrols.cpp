@@ -166,6 +166,23 @@ TEST_F(Qm6430Baud, OtherProductsBaudWorkLeavesThisPageAlone)
     EXPECT_EQ(list->currentText(), QStringLiteral("9600"));
 }
 
+TEST_F(Qm6430Baud, GoneRegisterOrFlagIsLeftAlone)
+{
+    // A page being torn down loses its controls one by one; the list's and
+    // the state's signals may still arrive.
+    delete reg;
+    reg = nullptr;
+    state.setUpdatingBaudControls(true);
+    state.setUpdatingBaudControls(false);
+    state.notifyBaudRegisterSet();
+    pick("9600");
+    delete doubling;
+    doubling = nullptr;
+    pick("57600");
+    EXPECT_TRUE(messages.texts.isEmpty());
+    EXPECT_FALSE(state.updatingBaudControls());
+}
+
 TEST_F(Qm6430Baud, RegisterSetNoticeBringsTheListUpToDate)
 {
     reg->setValue(65444);

@@ -46,9 +46,14 @@ void Qm6430BaudControls::flagChanged(bool on)
         registerChanged();
 }
 
+bool Qm6430BaudControls::controlsAlive() const
+{
+    return mList && mRegister && mDoubling;
+}
+
 void Qm6430BaudControls::rateClicked()
 {
-    if (mState.updatingBaudControls() || !mList)
+    if (mState.updatingBaudControls() || !controlsAlive())
         return;
     BaudUpdateGuard guard(mState, &mOwnRun);
 
@@ -70,7 +75,7 @@ void Qm6430BaudControls::rateClicked()
 
 void Qm6430BaudControls::registerChanged()
 {
-    if (mState.updatingBaudControls() || !mList)
+    if (mState.updatingBaudControls() || !controlsAlive())
         return;
     BaudUpdateGuard guard(mState, &mOwnRun);
     selectRateOfRegister();

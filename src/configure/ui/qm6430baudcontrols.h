@@ -36,6 +36,8 @@ public:
     void registerChanged();
 
 private:
+    /// False once any of the three controls is gone (a page being torn down).
+    bool controlsAlive() const;
     void selectRateOfRegister();
     void flagChanged(bool on);
 
