@@ -1,5 +1,6 @@
 #include "configure/genericrowrules.h"
 
+#include "configure/baudmath.h"
 #include "params/rowvalue.h"
 #include "shell/products.h"
 
@@ -90,9 +91,9 @@ QList<RowColour> pageBRowColours(int changedRow, const PageBRowValues &v)
         const double baud = v.baudText.trimmed().toDouble(&ok);
         if (!it || !ok || !std::isfinite(baud) || !(baud > 0))
             break;
-        const double t = v.product == QM6410 ? (256 - *it) * 0.00016 : *it * 0.0005;
-        const double c = 20.0 / baud;
-        out.append({kIfTimeoutRow, float(c) > float(t) ? TextColour::Red : TextColour::Normal});
+        // The same check the baud list runs when a rate is picked.
+        if (const auto conflict = baud::interfaceTimeoutConflict(baud::groupOf(v.product), *it, baud))
+            out.append({kIfTimeoutRow, *conflict ? TextColour::Red : TextColour::Normal});
         break;
     }
     default:
