@@ -12,8 +12,9 @@ namespace veltrio {
 void readRadio(RadioJob &job, RadioPageView &page, Messages &messages)
 {
     SharedState &s = job.state();
+    const int product = s.productIndex;
     clearRadioStatus(&s);
-    const RadioRoute route = radioRoute(s.productIndex, job.options.area, job.options.remote);
+    const RadioRoute route = radioRoute(product, job.options.area, job.options.remote);
 
     bool go = route.read != ReadProcedure::None;
     if (go && isRemote(route.read)) {
@@ -33,7 +34,13 @@ void readRadio(RadioJob &job, RadioPageView &page, Messages &messages)
                 clearRadioStatus(&s);
             else
                 reportRadioStatus(&s, &messages);
-        } else if (!job.aborted()) {
+        } else if (job.aborted()) {
+            // The window is closing: nothing more is shown.
+        } else if (s.productIndex != product) {
+            // Another family's page is up now: it cannot show this module.
+            messages.show(QString::fromLatin1(readradio::kProductChanged), Messages::Buttons::Ok,
+                          Messages::Icon::Warning);
+        } else {
             if (route.shownAs == ReadShownAs::GuiView)
                 page.decodeGuiView(s.eepromImage);
             else

@@ -41,6 +41,9 @@ public:
 
 namespace readradio {
 inline constexpr const char *kReadSuccessful = "Read successful.";
+/// Shown instead when the product was changed while the module was read.
+inline constexpr const char *kProductChanged
+    = "The product was changed while the radio was being read.  Read Radio again.";
 } // namespace readradio
 
 /// Read Radio: reads the memory area that the product, the area option and

@@ -77,6 +77,11 @@ QString encodeFailedText(const QString &field)
         .arg(field);
 }
 
+QString productChangedText()
+{
+    return QStringLiteral("Nothing was written: the product was changed while the radio was being read.");
+}
+
 } // namespace writeradio
 
 namespace {
@@ -145,6 +150,13 @@ bool writeRadio(RadioJob &job, RadioPageView &page, Messages &messages, bool qui
             finish(job, page, selected);
             if (!job.aborted())
                 reportRadioStatus(&s, &messages);
+            return false;
+        }
+        // A product chosen meanwhile has emptied the pane and put another
+        // family's page in place: neither holds this module's edits.
+        if (s.productIndex != product || page.paneEmpty()) {
+            finish(job, page, selected);
+            tell(job, messages, writeradio::productChangedText());
             return false;
         }
         // The user's edits over it.

@@ -37,6 +37,9 @@ QString noImageText();
 QString wrongAreaText(MemoryArea from, MemoryArea to);
 /// Shown when the GUI view holds a value that cannot be stored.
 QString encodeFailedText(const QString &field);
+/// Shown when the product was changed while the module was read: the page
+/// and the pane no longer belong to the module.
+QString productChangedText();
 
 } // namespace writeradio
 

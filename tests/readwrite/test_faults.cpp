@@ -3,7 +3,9 @@
 // what it had unless a write really went through.
 #include "windowfixture.h"
 
+#include "radio/readradio.h"
 #include "radio/writeradio.h"
+#include "shell/links/links.h"
 
 #include <QTimer>
 
@@ -197,4 +199,46 @@ TEST(RadioAbort, ClosingTheWindowEndsAWaitingOperationQuietly)
     // wait had unwound.
     EXPECT_TRUE(w.messages.texts.isEmpty()) << w.messages.texts.join(QLatin1Char('|')).toStdString();
     EXPECT_TRUE(QTest::qWaitFor([&] { return w.window->isShutDown(); }, 5000));
+}
+
+TEST(RadioFaults, AProductChosenWhileTheModuleIsReadWritesNothing)
+{
+    // A QM7310 in configuration mode, its GUI view shown. While Write Radio
+    // reads the module the user picks the QM6430, whose page replaces the
+    // QM7310's: that page's fields must not be written into the QM7310.
+    ModsimProcess sim(simArgs(QM7310, Transport::Tcp));
+    ASSERT_TRUE(sim.ready());
+    RadioWindow w(sim, Transport::Tcp, QM7310);
+    w.setAt(false);
+    w.read();
+    ASSERT_EQ(w.lastMessage(), QStringLiteral("Read successful."));
+    const QByteArray before = sim.eeprom();
+    w.messages.texts.clear();
+
+    // The product changes as the first reply of the operation comes in.
+    QMetaObject::Connection changeOnReply;
+    auto changeProductOnFirstReply = [&] {
+        changeOnReply = QObject::connect(&w.window->links(), &Links::rxAppended, w.window.get(), [&] {
+            QObject::disconnect(changeOnReply);
+            w.chooseProduct(QM6430);
+        });
+    };
+    w.messages.onShow = [&](const QString &text) {
+        if (text == writeradio::confirmationText(QM7310))
+            changeProductOnFirstReply();
+    };
+    w.write();
+    w.messages.onShow = nullptr;
+    EXPECT_EQ(w.lastMessage(), writeradio::productChangedText());
+    expectNoSuccess(w, "product changed during the write's read");
+    EXPECT_EQ(sim.eeprom(), before);
+
+    // A Read Radio the product changes under says so instead of success.
+    w.chooseProduct(QM7310);
+    w.setAt(false);
+    w.messages.texts.clear();
+    changeProductOnFirstReply();
+    w.read();
+    EXPECT_EQ(w.messages.texts, QStringList{QString::fromLatin1(readradio::kProductChanged)});
+    EXPECT_TRUE(w.editor().pane().isEmpty()) << "the other family's pane is not filled";
 }
