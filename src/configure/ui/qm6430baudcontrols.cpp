@@ -2,6 +2,7 @@
 
 #include "configure/baudmath.h"
 #include "configure/configurestate.h"
+#include "configure/ui/baudlist.h"
 #include "configure/ui/listclick.h"
 #include "shell/messages.h"
 #include "shell/sharedstate.h"
@@ -57,9 +58,7 @@ void Qm6430BaudControls::rateClicked()
         return;
     BaudUpdateGuard guard(mState, &mOwnRun);
 
-    const int selected = mList->currentIndex();
-    if (mList->count() > kStandardItems && selected >= 0 && selected < kStandardItems)
-        mList->removeItem(mList->count() - 1);
+    baudlist::dropExtraAfterStandardPick(mList, kStandardItems);
 
     const auto rate = baud::itemRate(mList->currentText());
     const auto result = rate ? baud::fromListRate(baud::Group::Qm6430, mShared.crystalHz, *rate) : baud::RateResult{};
@@ -87,18 +86,7 @@ void Qm6430BaudControls::selectRateOfRegister()
                                       mDoubling->isChecked());
     if (!a)
         return; // no crystal: nothing to show
-    QStringList standard;
-    for (int i = 0; i < kStandardItems && i < mList->count(); ++i)
-        standard.append(mList->itemText(i));
-    const int match = baud::matchingItem(standard, *a);
-    if (match >= 0) {
-        mList->setCurrentIndex(match);
-        return;
-    }
-    if (mList->count() > kStandardItems)
-        mList->removeItem(mList->count() - 1);
-    mList->addItem(baud::extraItemText(*a));
-    mList->setCurrentIndex(mList->count() - 1);
+    baudlist::showRate(mList, kStandardItems, *a);
 }
 
 } // namespace veltrio

@@ -1,6 +1,7 @@
 #include "configure/ui/vqbaudcontrols.h"
 
 #include "configure/configurestate.h"
+#include "configure/ui/baudlist.h"
 #include "configure/ui/listclick.h"
 #include "shell/messages.h"
 #include "shell/sharedstate.h"
@@ -106,9 +107,7 @@ void VqBaudControls::rateClicked(int element)
     if (listEl < 0 || element != listEl || !mLists[listEl] || !mRegisters[regEl])
         return;
     QComboBox *list = mLists[listEl];
-    const int n = int(baud::standardItems(g).size());
-    if (list->count() > n && list->currentIndex() >= 0 && list->currentIndex() < n)
-        list->removeItem(list->count() - 1);
+    baudlist::dropExtraAfterStandardPick(list, int(baud::standardItems(g).size()));
 
     const auto rate = baud::itemRate(list->currentText());
     const auto result = rate ? baud::fromListRate(g, mShared.crystalHz, *rate) : baud::RateResult{};
@@ -151,19 +150,7 @@ void VqBaudControls::selectRateOfRegister(Group g)
     const auto a = baud::producedRate(g, mShared.crystalHz, reg->value());
     if (!a)
         return;
-    const int n = int(baud::standardItems(g).size());
-    QStringList standard;
-    for (int i = 0; i < n && i < list->count(); ++i)
-        standard.append(list->itemText(i));
-    const int match = baud::matchingItem(standard, *a);
-    if (match >= 0) {
-        list->setCurrentIndex(match);
-        return;
-    }
-    if (list->count() > n)
-        list->removeItem(list->count() - 1);
-    list->addItem(baud::extraItemText(*a));
-    list->setCurrentIndex(list->count() - 1);
+    baudlist::showRate(list, int(baud::standardItems(g).size()), *a);
 }
 
 void VqBaudControls::checkInterfaceTimeout(Group g)
