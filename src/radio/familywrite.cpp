@@ -232,6 +232,9 @@ bool writeEeprom(RadioJob &job, WriteProcedure procedure, const EepromImage &ima
     const int at = job.options.atMode ? 1 : 0;
     job.setActivity(family::kAttemptingWrite);
 
+    // The bytes sent and the bytes the verify compares with are one copy,
+    // whatever happens to the caller's image while the exchanges wait.
+    const EepromImage sent = image;
     bool ok = false;
     if (!family::enterMode(job, row->entry)) {
         // The QM6430 leaves command mode even so; the entry's code stays.
@@ -239,7 +242,7 @@ bool writeEeprom(RadioJob &job, WriteProcedure procedure, const EepromImage &ima
             close(job, Closing::ExitCommandMode);
     } else {
         bool written = true;
-        for (const RadioUnit &unit : family::writeUnits(job, procedure, image)) {
+        for (const RadioUnit &unit : family::writeUnits(job, procedure, sent)) {
             QByteArray data;
             if (!family::exchangeUnit(job, unit, &data)) {
                 s.radioStatus = RadioStatusCode::WriteFailed;
@@ -251,7 +254,7 @@ bool writeEeprom(RadioJob &job, WriteProcedure procedure, const EepromImage &ima
                 pause(job);
         }
         if (written) {
-            EepromImage copy = image;
+            EepromImage copy = sent;
             ok = readEeprom(job, row->verify, &copy, true, true);
         }
         close(job, ok ? row->good[at] : row->bad[at]);

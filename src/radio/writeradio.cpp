@@ -175,7 +175,10 @@ bool writeRadio(RadioJob &job, RadioPageView &page, Messages &messages, bool qui
         }
     }
 
-    const bool ok = writeEeprom(job, route.write, image);
+    // The image as written: what the archive keeps, even if the page
+    // changes the working image while the write waits.
+    const EepromImage written = image;
+    const bool ok = writeEeprom(job, route.write, written);
     finish(job, page, selected);
     if (job.aborted()) {
         clearRadioStatus(&s);
@@ -191,7 +194,7 @@ bool writeRadio(RadioJob &job, RadioPageView &page, Messages &messages, bool qui
         if (!messages.input(writeradio::archivePrompt(product, atMode), QString(), &comment))
             comment.clear();
         if (job.archive)
-            job.archive(image, comment, false);
+            job.archive(written, comment, false);
     } else {
         messages.show(writeradio::successText(product, atMode));
     }

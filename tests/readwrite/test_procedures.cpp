@@ -534,3 +534,20 @@ TEST(RadioRoute, RemoteAddressesAreSixHexPairs)
         EXPECT_FALSE(parseRemoteAddress(QString::fromLatin1(bad)).has_value()) << bad;
     EXPECT_EQ(remotePrefix(bytes({0x00, 0xA8, 0x3C, 0x12, 0x34, 0x56})), bytes({0xCC, 0xCC, 0x12, 0x34, 0x56}));
 }
+
+TEST(FamilyWrite, TheVerifyComparesWithTheBytesSent)
+{
+    // The working image is changed while the blocks are written (a file
+    // loaded, a view switched meanwhile): the module got what was sent, and
+    // the verify must say so rather than report corruption.
+    Rig rig(QStringLiteral("--product QM7380"), QM7380, false);
+    EepromImage image;
+    image.setBytes(0, rig.link.memory().ee);
+    image.setByte(0x41, 0x5A);
+    const QByteArray sent = image.bytes();
+    const quint8 other = quint8(~image.byte(0x42));
+    rig.link.onSend = [&](const QByteArray &) { image.setByte(0x42, other); };
+    EXPECT_TRUE(writeEeprom(rig.job, WriteProcedure::QM7380, image)) << rig.state.radioStatusDetail.toStdString();
+    EXPECT_EQ(rig.state.radioStatus, RadioStatusCode::Success);
+    EXPECT_EQ(rig.link.memory().ee, sent);
+}
