@@ -35,10 +35,6 @@ void RadioJob::setActivity(const char *text) const
 
 namespace family {
 
-namespace {
-
-constexpr char CC = char(0xCC);
-
 QByteArray bytes(std::initializer_list<int> values)
 {
     QByteArray out;
@@ -47,9 +43,18 @@ QByteArray bytes(std::initializer_list<int> values)
     return out;
 }
 
+QByteArray hexPair(int value)
+{
+    return QByteArray::number(value & 0xFF, 16).rightJustified(2, '0').toUpper();
+}
+
+namespace {
+
+constexpr char CC = char(0xCC);
+
 bool isHexDigit(char c)
 {
-    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
+    return hexDigitValue(c) >= 0;
 }
 
 /// Takes the data out of a reply that matched, as \a check asks.
@@ -162,7 +167,7 @@ QList<RadioUnit> readUnits(const RadioJob &job, ReadProcedure procedure)
             for (int a = 0; a < EepromImage::kSize; ++a) {
                 RadioUnit u;
                 u.address = a;
-                u.request = "ATW" + QByteArray::number(a, 16).rightJustified(2, '0').toUpper() + "?\r";
+                u.request = "ATW" + hexPair(a) + "?\r";
                 u.trailing = 3;
                 u.attempts = kRegisterAttempts;
                 u.check = RadioUnit::Check::Register;

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <functional>
+#include <initializer_list>
 
 namespace veltrio {
 
@@ -54,6 +55,11 @@ enum class ModeEntry {
     AtOrFrame,  ///< AT: command mode; otherwise none (QM6430 API frames)
     Config,     ///< configuration mode always (QM6490, QM5910)
 };
+
+/// The bytes of \a values, each 0 to 255: a request or reply as its table reads.
+QByteArray bytes(std::initializer_list<int> values);
+/// \a value (0 to 255) as two upper-case hexadecimal digits: "0B", "FF".
+QByteArray hexPair(int value);
 
 /// Enters the mode; false (RadioStatus 1) when the module did not answer.
 bool enterMode(RadioJob &job, ModeEntry entry);

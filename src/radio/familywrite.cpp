@@ -69,18 +69,8 @@ const WriteRow *rowOf(WriteProcedure procedure)
     return nullptr;
 }
 
-QByteArray bytes(std::initializer_list<int> values)
-{
-    QByteArray out;
-    for (int v : values)
-        out.append(char(v));
-    return out;
-}
-
-QByteArray hexPair(int value)
-{
-    return QByteArray::number(value, 16).rightJustified(2, '0').toUpper();
-}
+using family::bytes;
+using family::hexPair;
 
 /// A block of 64 (or the Extra area's 128) image bytes from \a address.
 RadioUnit blockWrite(const EepromImage &image, int op, int address, int length, bool ccForm)
