@@ -175,8 +175,10 @@ bool Decoder::decode(const RuleRow &r)
     case Rule::FunctionA:
         if (v == 1 || v == 2)
             list(name, v - 1);
-        else
+        else {
             message(functionAMessage()); // the list keeps its selection
+            mOut.keptAsShown.insert(name);
+        }
         return true;
     case Rule::SleepTime:
     case Rule::WaitTime: {

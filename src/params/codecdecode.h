@@ -21,6 +21,10 @@ struct DecodeResult
     /// The settings (primary control names, as encodeFields() lists them)
     /// that it reached, also when it kept a control as it was.
     QSet<QString> reached;
+    /// Reached settings whose control it left as it was because the list has
+    /// no item for the module's byte: the control still shows the module
+    /// before, so the image keeps its own byte until the user changes it.
+    QSet<QString> keptAsShown;
     /// The display forms once the steps are done (the system ID may have
     /// had to change to hexadecimal).
     Formats formats;

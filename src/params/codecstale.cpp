@@ -52,6 +52,14 @@ void StaleFields::record(int product, const DecodeResult &result, const ViewStat
             }
         }
     }
+    // A list the decode left showing the module before: its byte stays as read.
+    for (const QString &field : result.keptAsShown) {
+        if (!fields.contains(field) || kept.contains(field))
+            continue;
+        mReadings.insert(field, fieldReading(product, field, view, table, formats));
+        mKeptAsRead.insert(field);
+        kept.insert(field);
+    }
     // Decoded values the encode refuses: each failing setting is kept from
     // the image in turn until the rest of the page stores.
     for (qsizetype i = 0; i < fields.size(); ++i) {

@@ -158,4 +158,31 @@ TEST(CodecOutOfRange, AModulesOwnValueOutsideItsRowIsKeptUntilTheUserChangesIt)
     EXPECT_EQ(out.field, QStringLiteral("Frequency Offset"));
 }
 
+TEST(CodecOutOfRange, AFunctionListLeftShowingTheModuleBeforeWritesNothingOfIt)
+{
+    const ParamTable table = rowTableFor(QM6430);
+    // The module before was a server; the next one has no valid 33h.
+    codec::ViewState view = viewAfter(codec::decodeGuiView(QM6430, pageAImage({{0x33, 1}}), table, {}));
+    ASSERT_EQ(view.number(QStringLiteral("Function_Box"), -1), 0);
+    const EepromImage next = pageAImage({{0x33, 0x07}});
+    const codec::DecodeResult d = codec::decodeGuiView(QM6430, next, table, {});
+    ASSERT_TRUE(d.complete);
+    view = viewAfter(d, view);
+    EXPECT_EQ(view.number(QStringLiteral("Function_Box"), -1), 0); // the list still shows "Server"
+
+    codec::StaleFields stale;
+    stale.record(QM6430, d, view, table, {}, next);
+    EXPECT_EQ(stale.keptAsRead(), QStringList{QStringLiteral("Function_Box")});
+    codec::EncodeResult out
+        = codec::encodeGuiView(QM6430, view, table, {}, next, stale.leaveOut(QM6430, view, table, {}));
+    ASSERT_TRUE(out.ok) << out.field.toStdString();
+    EXPECT_EQ(out.image.byte(0x33), 0x07); // the module's own byte, not the server of the one before
+
+    // A choice of the user's is written.
+    view.numbers.insert(QStringLiteral("Function_Box"), 1);
+    out = codec::encodeGuiView(QM6430, view, table, {}, next, stale.leaveOut(QM6430, view, table, {}));
+    ASSERT_TRUE(out.ok);
+    EXPECT_EQ(out.image.byte(0x33), 2);
+}
+
 } // namespace
