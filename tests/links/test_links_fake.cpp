@@ -377,17 +377,25 @@ TEST(LinksBreak, HoldsForItsOwnTimeAndEndsOnStop)
     EXPECT_EQ(f.serial[0]->breakCalls, (QList<bool>{true, false}));
     EXPECT_TRUE(f.state.waitExpired.isOn());
 
-    // Stop already pressed: the break lasts one check only.
+    // Stop already pressed: the break lasts one check only, its deadline never passes.
     f.state.stopRequested.turnOn();
     f.serial[0]->breakCalls.clear();
     f.links.sendBreak(0, 60000);
     EXPECT_EQ(f.serial[0]->breakCalls, (QList<bool>{true, false}));
+    EXPECT_FALSE(f.state.waitExpired.isOn());
 
-    // Stop pressed during the break ends it.
+    // Stop pressed during the break ends it before its deadline.
     f.state.stopRequested.turnOff();
-    QTimer::singleShot(20, [&] { f.state.stopRequested.turnOn(); });
+    bool breakOnAtStop = false;
+    QTimer::singleShot(20, [&] {
+        breakOnAtStop = f.serial[0]->isBreakOn();
+        f.state.stopRequested.turnOn();
+    });
+    f.serial[0]->breakCalls.clear();
     f.links.sendBreak(0, 60000);
-    EXPECT_FALSE(f.serial[0]->isBreakOn());
+    EXPECT_TRUE(breakOnAtStop);
+    EXPECT_EQ(f.serial[0]->breakCalls, (QList<bool>{true, false}));
+    EXPECT_FALSE(f.state.waitExpired.isOn());
 }
 
 TEST(LinksBreak, NothingOnATcpLink)
