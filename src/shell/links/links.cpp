@@ -68,6 +68,12 @@ Links::Links(SharedState *state, QObject *parent)
 
 Links::~Links()
 {
+    dropPorts();
+}
+
+void Links::dropPorts()
+{
+    // Cut the ports loose first: a port that closes on its way out tells no one.
     for (int i = 0; i < 2; ++i) {
         for (std::unique_ptr<LinkPort> *p : {&d->serial[i], &d->tcp[i]}) {
             if (*p) {
@@ -86,14 +92,7 @@ void Links::setRxBufferCap(qsizetype bytes) { d->cap = qMax<qsizetype>(bytes, 1)
 
 void Links::setPortFactory(PortFactory factory)
 {
-    for (int i = 0; i < 2; ++i) {
-        for (std::unique_ptr<LinkPort> *p : {&d->serial[i], &d->tcp[i]}) {
-            if (*p) {
-                (*p)->disconnect(this);
-                p->reset();
-            }
-        }
-    }
+    dropPorts();
     d->factory = std::move(factory);
 }
 

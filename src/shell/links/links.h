@@ -140,6 +140,7 @@ private:
     bool openSerialLink(int link);
     bool openTcpLink(int link);
     bool recoverSerial(int link);
+    void dropPorts();
     void flushReopen(int link);
     void appendRx(int link, const QByteArray &bytes);
     void drainSerial();
