@@ -294,6 +294,20 @@ QPushButton *ConfigurePage::button(const QString &name, const QString &text)
     return b;
 }
 
+void ConfigurePage::addOperationButtons(int page)
+{
+    const struct
+    {
+        const char *name;
+        QString text;
+    } buttons[] = {{"Button_Read2_%1", tr("Read Radio")},
+                   {"Button_Write2_%1", tr("Write Radio")},
+                   {"Button_CompareEEPROM_%1", tr("Compare EE")},
+                   {"EE_Ed_Print_%1", tr("Print")}};
+    for (const auto &b : buttons)
+        mTopBar->addWidget(button(QString::fromLatin1(b.name).arg(page), b.text));
+}
+
 QRadioButton *ConfigurePage::option(const QString &name, const QString &text)
 {
     auto *r = new QRadioButton(text, this);

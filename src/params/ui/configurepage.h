@@ -95,6 +95,9 @@ private:
     QPushButton *formatButton(const QString &name);
     QSpinBox *upDown(const QString &name, const QString &boxName, int min, int max);
     QPushButton *button(const QString &name, const QString &text);
+    /// Read Radio, Write Radio, Compare EE and Print of page \a page at the
+    /// end of the top bar.
+    void addOperationButtons(int page);
     QRadioButton *option(const QString &name, const QString &text);
     QWidget *checkGrid(const QList<QCheckBox *> &boxes, int columns);
 

@@ -24,11 +24,7 @@ QString s(const char *text)
 void ConfigurePage::buildA()
 {
     mTopBar->addStretch(1);
-    for (QPushButton *b : {button(s("Button_Read2_0"), tr("Read Radio")),
-                           button(s("Button_Write2_0"), tr("Write Radio")),
-                           button(s("Button_CompareEEPROM_0"), tr("Compare EE")),
-                           button(s("EE_Ed_Print_0"), tr("Print"))})
-        mTopBar->addWidget(b);
+    addOperationButtons(0);
 
     auto *outer = new QVBoxLayout(mGuiFrame);
     outer->setContentsMargins(0, 4, 0, 0);

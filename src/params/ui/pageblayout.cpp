@@ -59,11 +59,7 @@ void ConfigurePage::buildB()
     auto *version = button(s("Prgm_Version_1"), tr("Prgm Version"));
     version->hide();
     mTopBar->addWidget(version);
-    for (QPushButton *b : {button(s("Button_Read2_1"), tr("Read Radio")),
-                           button(s("Button_Write2_1"), tr("Write Radio")),
-                           button(s("Button_CompareEEPROM_1"), tr("Compare EE")),
-                           button(s("EE_Ed_Print_1"), tr("Print"))})
-        mTopBar->addWidget(b);
+    addOperationButtons(1);
 
     // Remote reads and writes through the air.
     auto *remote = new QFrame(this);

@@ -26,11 +26,7 @@ void ConfigurePage::buildC()
     auto *version = button(s("Prgm_Version_0"), tr("Prgm Version"));
     version->hide();
     mTopBar->addWidget(version);
-    for (QPushButton *b : {button(s("Button_Read2_2"), tr("Read Radio")),
-                           button(s("Button_Write2_2"), tr("Write Radio")),
-                           button(s("Button_CompareEEPROM_2"), tr("Compare EE")),
-                           button(s("EE_Ed_Print_2"), tr("Print"))})
-        mTopBar->addWidget(b);
+    addOperationButtons(2);
 
     auto *outer = new QVBoxLayout(mGuiFrame);
     outer->setContentsMargins(0, 4, 0, 0);
