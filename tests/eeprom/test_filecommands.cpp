@@ -298,3 +298,21 @@ TEST(EepromPrinter, EmptyPaneOrCancelPrintsNothing)
     EXPECT_FALSE(QFile::exists(f.pdf));
     EXPECT_TRUE(f.messages.texts.isEmpty());
 }
+
+TEST(EepromFileCommands, AOneAreaProductTakesEveryLoadAsItsEeArea)
+{
+    // The lab build's area options stay on "Static1" from work with a QM7310
+    // page; a file loaded for a QM6430 or a QM6490 is still its EE image,
+    // which Write Radio then writes.
+    for (int product : {int(QM6430), int(QM6490)}) {
+        Files f;
+        f.readImage();
+        f.selectors->showEditorView(false);
+        f.nextPath = f.path("one-area.ee");
+        ASSERT_TRUE(f.files->saveToFile());
+        f.state.productIndex = product;
+        f.files->areaForLoads = [] { return MemoryArea::Static1; };
+        ASSERT_TRUE(f.files->loadFile());
+        EXPECT_EQ(f.image.area(), MemoryArea::EE) << product;
+    }
+}

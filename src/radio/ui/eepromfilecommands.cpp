@@ -4,6 +4,7 @@
 #include "radio/eepromaddress.h"
 #include "radio/eepromfiles.h"
 #include "radio/eepromviewcodec.h"
+#include "radio/radiodispatch.h"
 #include "radio/ui/eepromeditor.h"
 #include "shell/messages.h"
 #include "shell/sharedstate.h"
@@ -190,7 +191,10 @@ bool EepromFileCommands::loadFrom(const QString &path)
     loaded.setBytes(0, data.bytes);
     loaded.setHasImage(true);
     // The image now holds the file's bytes, not those of the area last read.
-    loaded.setArea(areaForLoads ? areaForLoads() : MemoryArea::EE);
+    // A product with one memory area takes every file as that area, whatever
+    // the area options of the other family's page still say.
+    const MemoryArea chosen = areaForLoads ? areaForLoads() : MemoryArea::EE;
+    loaded.setArea(radioRoute(mEditor.state().productIndex, int(chosen), false).area);
     mEditor.image() = loaded;
     mEditor.buildEditorPane();
     mEditor.codec().decode(mEditor.image());
