@@ -3,6 +3,8 @@
 #include "shell/settingsstore.h"
 #include "support/testutil.h"
 
+#include <QDir>
+#include <QFile>
 #include <QSet>
 #include <QTemporaryDir>
 
@@ -132,6 +134,29 @@ TEST(PortDiscovery, FoundDeviceWithAnExplicitBindingKeepsIt)
     EXPECT_EQ(scan.entries.at(8), QStringLiteral("FT232R - /dev/ttyUSB0 (COM9)"));
     EXPECT_EQ(scan.entries.at(0), QStringLiteral("COM1"));
     EXPECT_FALSE(d.store.contains(QStringLiteral("Ports"), QStringLiteral("COM1")));
+}
+
+TEST(PortDiscovery, DeviceBoundThroughALinkTakesNoSecondSlot)
+{
+    // COM5 names the adapter by its stable link; the listing names it by the
+    // device node the link leads to. It is one adapter on one slot.
+    Discovery d;
+    const QString node = d.dir.filePath(QStringLiteral("ttyUSB0"));
+    QFile(node).open(QIODevice::WriteOnly);
+    ASSERT_TRUE(QDir(d.dir.path()).mkpath(QStringLiteral("by-id")));
+    const QString link = d.dir.filePath(QStringLiteral("by-id/usb-FTDI_FT232R-if00-port0"));
+    ASSERT_TRUE(QFile::link(node, link));
+    d.bind("COM5", link);
+    d.devices.extra.insert(link);
+    d.devices.found = {{node, QStringLiteral("FT232R")}};
+
+    const PortDiscovery::Scan scan = d.discovery.scan();
+    QStringList expected = plainEntries();
+    expected[4] = QStringLiteral("FT232R - ") + link + QStringLiteral(" (COM5)");
+    EXPECT_EQ(scan.entries, expected);
+    EXPECT_EQ(scan.count, 1);
+    EXPECT_FALSE(d.store.contains(QStringLiteral("Ports"), QStringLiteral("COM1")));
+    EXPECT_EQ(d.discovery.devicePath(5), link);
 }
 
 TEST(PortDiscovery, MoreDevicesThanSlotsFillSixteen)

@@ -3,6 +3,7 @@
 #include "shell/settingsstore.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QHash>
 #include <QLoggingCategory>
 #include <QSet>
@@ -93,12 +94,18 @@ PortDiscovery::Scan PortDiscovery::scan()
     // Bindings first: one slot per device, the lowest one that names it.
     QString bound[kSlots + 1];
     QSet<QString> boundPaths;
+    // A binding may name its device by a link (/dev/serial/by-id/...): the
+    // device the link leads to is bound as well.
+    QHash<QString, QString> boundByTarget;
     for (int k = 1; k <= kSlots; ++k) {
         const QString path = storedBinding(k);
         if (path.isEmpty() || boundPaths.contains(path))
             continue;
         bound[k] = path;
         boundPaths.insert(path);
+        const QString target = QFileInfo(path).canonicalFilePath();
+        if (!target.isEmpty() && !boundByTarget.contains(target))
+            boundByTarget.insert(target, path);
     }
 
     // Devices without a slot take the lowest free one, remembered for next time.
@@ -109,6 +116,11 @@ PortDiscovery::Scan PortDiscovery::scan()
         descriptions.insert(dev.path, dev.description);
         if (boundPaths.contains(dev.path))
             continue;
+        const QString target = QFileInfo(dev.path).canonicalFilePath();
+        if (const auto via = boundByTarget.constFind(target); !target.isEmpty() && via != boundByTarget.cend()) {
+            descriptions.insert(*via, dev.description);
+            continue;
+        }
         int slot = 1;
         while (slot <= kSlots && !bound[slot].isEmpty())
             ++slot;
