@@ -125,6 +125,23 @@ TEST(RealPages, PageBRateChecksTheInterfaceTimeout)
     EXPECT_EQ(remote->lineEdit()->text(), before); // a half-typed byte never stays
 }
 
+TEST(RealPages, PickingARateAloneRecoloursTheInterfaceTimeout)
+{
+    // The row's text stays 5 (2.5 ms): only the rate picked decides.
+    Window win(QM7310);
+    win.pick("VQ_Baud_Comb_Box_2", "9600");
+    win.w<QLineEdit>("Generic_TextBox_344")->setText(QStringLiteral("5"));
+    auto colour = [&] { return win.w<QLabel>("Generic_Label_344")->palette().color(QPalette::WindowText); };
+    const QColor red(255, 0, 0);
+    ASSERT_NE(colour(), red);
+    win.pick("VQ_Baud_Comb_Box_2", "1200"); // 20 bit times: 16.7 ms
+    EXPECT_EQ(colour(), red);
+    EXPECT_EQ(win.w<QLineEdit>("Generic_TextBox_344")->palette().color(QPalette::Text), red);
+    win.pick("VQ_Baud_Comb_Box_2", "9600"); // 2.08 ms
+    EXPECT_NE(colour(), red);
+    EXPECT_EQ(win.w<QLineEdit>("Generic_TextBox_344")->text(), QStringLiteral("5"));
+}
+
 TEST(RealPages, PageCRateRenewsTheByteTimeLimit)
 {
     Window win(QM6490);
