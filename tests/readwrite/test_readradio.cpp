@@ -138,3 +138,29 @@ TEST(ReadRadioChoices, ARemoteAddressMustBeSixHexPairs)
     EXPECT_EQ(w.lastMessage(), QStringLiteral("Read successful."));
     EXPECT_EQ(w.image(), sim.eeprom(1));
 }
+
+TEST(ReadRadioChoices, AnAreaChosenDuringTheReadDecidesWriteRadioAfterIt)
+{
+    // "Write Radio" is held disabled while a read runs; the area the user
+    // picks meanwhile must still enable or grey it once the read is over.
+    ModsimProcess sim(simArgs(QM8110, Transport::Tcp));
+    ASSERT_TRUE(sim.ready());
+    RadioWindow w(sim, Transport::Tcp, QM8110);
+    struct Case
+    {
+        int areaAtStart;
+        int areaDuringRead;
+        bool writeEnabled;
+    };
+    for (const Case &c : {Case{1, 0, true}, Case{0, 2, false}}) {
+        w.setArea(c.areaAtStart);
+        QMetaObject::Connection onReply;
+        onReply = QObject::connect(&w.window->links(), &Links::rxAppended, w.window.get(), [&] {
+            QObject::disconnect(onReply);
+            w.setArea(c.areaDuringRead);
+        });
+        w.read();
+        ASSERT_EQ(w.lastMessage(), QStringLiteral("Read successful."));
+        EXPECT_EQ(w.writeButton()->isEnabled(), c.writeEnabled) << c.areaAtStart << " then " << c.areaDuringRead;
+    }
+}

@@ -155,12 +155,22 @@ void ConfigureSelectors::onAreaOption(int index, bool checked)
 {
     if (!checked)
         return;
+    applyAreaRule(index);
+    if (index != 0)
+        select(mView[3]);
+}
+
+void ConfigureSelectors::applyAreaRule()
+{
+    applyAreaRule(memoryArea());
+}
+
+void ConfigureSelectors::applyAreaRule(int index)
+{
     if (mWriteB)
         mWriteB->setEnabled(index == 0 || index == 3);
     if (mView[2])
         mView[2]->setEnabled(index == 0);
-    if (index != 0)
-        select(mView[3]);
 }
 
 bool ConfigureSelectors::eventFilter(QObject *watched, QEvent *event)

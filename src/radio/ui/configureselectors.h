@@ -36,6 +36,9 @@ public:
 
     /// The memory area chosen: 0 "EE", 1 "Static1", 2 "Static2", 3 "Extra".
     int memoryArea() const;
+    /// Enables "Write Radio" of the QM7310 to QM8110 page as the chosen area
+    /// allows (after a radio operation that held the buttons disabled).
+    void applyAreaRule();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -44,6 +47,7 @@ private:
     void onPortOption(int index, bool checked);
     void onViewOption(int index, bool checked);
     void onAreaOption(int index, bool checked);
+    void applyAreaRule(int index);
     void toGuiView();
     void toEditorView();
     void showFrames(bool editor);

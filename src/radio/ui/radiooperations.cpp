@@ -122,6 +122,9 @@ bool RadioOperations::runGuarded(int link, const std::function<void(RadioJob &)>
         if (mButtons[i])
             mButtons[i]->setEnabled(enabled[i]);
     }
+    // An area chosen while the operation ran decides "Write Radio" now.
+    if (mParts.selectors)
+        mParts.selectors->applyAreaRule();
     return true;
 }
 
