@@ -442,6 +442,18 @@ TEST(LinksTcpFake, ConnectionThatNeverComesUpEndsClosedAfterItsDeadline)
     EXPECT_TRUE(f.messages.texts.isEmpty());
 }
 
+TEST(LinksTcpFake, OpenPortPressedAgainWhileConnectingLetsTheConnectionComeUp)
+{
+    FakeLinks f;
+    f.useTcp(0);
+    // The second press is handled inside the first one's wait, before the gateway answers.
+    QTimer::singleShot(0, &f.links, [&] { f.links.openPortByHand(0); });
+    f.links.openPortByHand(0);
+    EXPECT_EQ(f.links.stateText(0), QStringLiteral("Connected"));
+    EXPECT_EQ(f.tcp[0]->opens.size(), 1);
+    EXPECT_TRUE(f.messages.texts.isEmpty());
+}
+
 TEST(LinksTcpFake, AddressIsCheckedBeforeConnecting)
 {
     struct { const char *octets[4]; const char *port; bool ok; } table[] = {

@@ -328,6 +328,10 @@ void Links::closeLink(int link)
 
 void Links::openPortByHand(int link)
 {
+    // A second press while this link's connection is still coming up would
+    // only cancel it: the attempt under way goes on.
+    if (d->connecting[link])
+        return;
     closeLink(link);
     if (d->config[link].tcp) {
         openLink(link);
