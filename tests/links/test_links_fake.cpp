@@ -439,6 +439,7 @@ TEST(LinksTcpFake, ConnectionThatNeverComesUpEndsClosedAfterItsDeadline)
     EXPECT_EQ(f.links.stateText(1), QStringLiteral("Closed"));
     EXPECT_EQ(f.links.status(1).statePanel, QStringLiteral("Port2: Closed"));
     EXPECT_EQ(f.links.status(1).rtsPanel, rts);
+    EXPECT_EQ(f.links.status(1).reason, QStringLiteral("No answer within 2000 ms."));
     EXPECT_TRUE(f.messages.texts.isEmpty());
 }
 
@@ -452,6 +453,17 @@ TEST(LinksTcpFake, OpenPortPressedAgainWhileConnectingLetsTheConnectionComeUp)
     EXPECT_EQ(f.links.stateText(0), QStringLiteral("Connected"));
     EXPECT_EQ(f.tcp[0]->opens.size(), 1);
     EXPECT_TRUE(f.messages.texts.isEmpty());
+}
+
+TEST(LinksTcpFake, ClosePortWhileConnectingEndsClosedWithoutAFailureReason)
+{
+    FakeLinks f;
+    f.useTcp(0);
+    QTimer::singleShot(0, &f.links, [&] { f.links.closeLink(0); });
+    EXPECT_FALSE(f.links.openLink(0));
+    EXPECT_EQ(f.links.stateText(0), QStringLiteral("Closed"));
+    EXPECT_TRUE(f.links.status(0).reason.isEmpty()) << f.links.status(0).reason.toStdString();
+    EXPECT_FALSE(f.state.waitExpired.isOn());
 }
 
 TEST(LinksTcpFake, AddressIsCheckedBeforeConnecting)

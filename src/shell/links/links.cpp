@@ -287,18 +287,22 @@ bool Links::openTcpLink(int link)
     p->close();
     QString reason;
     if (const auto target = linktexts::tcpTarget(d->config[link], &reason)) {
+        bool expired = false;
         if (p->open(*target)) {
             d->connecting[link] = true;
             Waiter wait(kConnectDeadlineMs);
             if (d->state)
                 wait.markExpiredIn(&d->state->waitExpired);
             wait.wakeOn(p, &LinkPort::stateChanged);
-            wait.wait([p] { return p->isOpen() || p->isClosed(); });
+            expired = wait.wait([p] { return p->isOpen() || p->isClosed(); }) == Waiter::Result::Expired;
             d->connecting[link] = false;
         }
         if (!p->isOpen()) {
-            reason = p->errorText().isEmpty() ? QStringLiteral("No answer within %1 ms.").arg(kConnectDeadlineMs)
-                                              : p->errorText();
+            // Without the system's reason: the deadline passed, or "Close Port"
+            // ended the attempt, which is no failure to report.
+            reason = !p->errorText().isEmpty() ? p->errorText()
+                : expired ? QStringLiteral("No answer within %1 ms.").arg(kConnectDeadlineMs)
+                          : QString();
             p->close();
         }
     }
