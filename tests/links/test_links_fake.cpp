@@ -333,6 +333,20 @@ TEST(LinksReceive, CtsChangeRefreshesPanelThreeAndSixOnlyWhenPort2IsOpen)
     EXPECT_EQ(f.links.status(0).ctsPanel, QStringLiteral("CTS Port1: High"));
 }
 
+TEST(LinksReceive, CtsOfPort2IsShownWhilePort1IsClosed)
+{
+    // Port 1 on a gateway, Port 2 on a local adapter.
+    FakeLinks f;
+    f.useTcp(0);
+    f.openSerial(1);
+    const QString panel3 = f.links.status(0).ctsPanel;
+    f.serial[1]->setCts(true);
+    EXPECT_EQ(f.links.status(1).ctsPanel, QStringLiteral("CTS Port2: Low"));
+    f.serial[1]->setCts(false);
+    EXPECT_EQ(f.links.status(1).ctsPanel, QStringLiteral("CTS Port2: High"));
+    EXPECT_EQ(f.links.status(0).ctsPanel, panel3);
+}
+
 TEST(LinksReceive, LineErrorsAreReportedOnlyWhileATestRuns)
 {
     FakeLinks f;

@@ -157,10 +157,11 @@ void Links::lineEvent(int link, int code)
 {
     drainSerial();
     if (code == LineEvent::CtsChanged) {
+        // A closed Port 1 (a gateway link, say) must not keep Port 2's panel
+        // from following its own input.
         LinkPort *first = d->serial[0].get();
-        if (!first || !first->isOpen())
-            return;
-        setStatus(0, [&](LinkStatus &s) { s.ctsPanel = linktexts::ctsPanel(0, first->cts()); });
+        if (first && first->isOpen())
+            setStatus(0, [&](LinkStatus &s) { s.ctsPanel = linktexts::ctsPanel(0, first->cts()); });
         LinkPort *second = d->serial[1].get();
         if (d->status[1].label == kOpen && second && second->isOpen())
             setStatus(1, [&](LinkStatus &s) { s.ctsPanel = linktexts::ctsPanel(1, second->cts()); });
