@@ -193,6 +193,26 @@ TEST(MainWindowShutdown, CloseDuringWaitFinishesAfterTheWaitUnwinds)
     EXPECT_FALSE(closedInsideWait);
 }
 
+TEST(MainWindowShutdown, CloseThatMeetsALaterWaitStillFinishes)
+{
+    Fixture f;
+    MainWindow w(f.options());
+    w.load();
+    w.show();
+    QTimer::singleShot(10, &w, [&] {
+        Waiter first(5000);
+        first.stopOn(&w.state().stopLoops);
+        QTimer::singleShot(10, &w, [&] { w.close(); });
+        EXPECT_EQ(first.sleep(), Waiter::Result::Stopped);
+        // Tidying up after the stop: one more short wait that no flag ends,
+        // during which the put-off close comes back.
+        Waiter second(50);
+        second.sleep();
+        EXPECT_FALSE(w.isShutDown());
+    });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w.isShutDown(); }, 3000));
+}
+
 TEST(Timers, WatchdogTickReportsSilentModule)
 {
     SharedState state;

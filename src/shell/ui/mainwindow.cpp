@@ -281,8 +281,13 @@ void MainWindow::closeEvent(QCloseEvent *event)
         event->ignore();
         if (!mClosePending) {
             mClosePending = true;
+            // The close comes back once the waits are gone; one that finds a
+            // new wait started meanwhile is put off again.
             connect(static_cast<WaitTracker *>(Waiter::tracker()), &WaitTracker::idle, this,
-                    [this] { QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection); },
+                    [this] {
+                        mClosePending = false;
+                        QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+                    },
                     Qt::SingleShotConnection);
         }
         return;
