@@ -350,6 +350,30 @@ TEST(CodecGui, ResetFeatureChecksWithoutAProductChangesNothing)
 
 namespace {
 
+TEST(CodecGui, AProductChangeWritesNothingOfTheModuleShownBefore)
+{
+    CodecHarness h;
+    h.choose(QM7310);
+    h.codec->decodeGuiViewBC(qm7310Image());
+    ASSERT_TRUE(h.messages.texts.isEmpty());
+
+    // Another product of the same page, and another module.
+    h.choose(QM8150);
+    EepromImage other = qm7310Image();
+    other.setByte(0x40, 0x11);
+    other.setByte(0x45, other.byte(0x45) ^ 0x40);
+    EepromImage copy = other;
+    QString field;
+    ASSERT_TRUE(h.codec->encodeGuiViewBC(&copy, &field)) << field.toStdString();
+    EXPECT_TRUE(copy.sameBytes(other)) << firstDifference(copy, other);
+
+    h.find<QLineEdit>("Generic_TextBox_320")->setText(QStringLiteral("2A"));
+    ASSERT_TRUE(h.codec->encodeGuiViewBC(&copy, &field)) << field.toStdString();
+    EepromImage want = other;
+    want.setByte(0x40, 0x2A);
+    EXPECT_TRUE(copy.sameBytes(want)) << firstDifference(copy, want);
+}
+
 TEST(CodecGui, APageNoDecodeHasFilledWritesOnlyWhatTheUserChanged)
 {
     CodecHarness h;

@@ -79,6 +79,15 @@ GuiViewCodec::GuiViewCodec(SharedState &state, ProductFields &fields, ConfigureS
             mStale[p->pageIndex()].recordUntouched(readViewState(p));
         }
     }
+    // After a product change the pages still show the module read before,
+    // under the old product: until a decode fills them again, only what the
+    // user changes from here on is written.
+    connect(&mFields, &ProductFields::layoutPlaced, this, [this] {
+        for (int i = 0; i < 3; ++i) {
+            if (mPages[i])
+                mStale[i].recordUntouched(readViewState(mPages[i]));
+        }
+    });
 }
 
 ConfigurePage *GuiViewCodec::page(int pageIndex) const

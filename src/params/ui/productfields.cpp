@@ -115,6 +115,7 @@ void ProductFields::placeSpecialFormatBoxes()
         for (int address : {0x7A, 0x7D, 0x3E, 0x79, 0x50})
             placeFormatBox(address); // sleep, wait, end char, sweep threshold, destination
     }
+    emit layoutPlaced();
 }
 
 void ProductFields::setRowFormat(int index, qint32 format)

@@ -71,6 +71,11 @@ public:
     /// Name of the value box property that records the format its text is in.
     static constexpr const char *kTextFormatProperty = "rowTextFormat";
 
+signals:
+    /// The product's rows and special format boxes are in place (the end of
+    /// a layout, at start-up and on every product change).
+    void layoutPlaced();
+
 private:
     void applyFormat(const GenericRowWidgets &r, const FieldDef &def);
 
