@@ -158,6 +158,7 @@ bool SerialLinkPort::inputLine(QSerialPort::PinoutSignal line) const
     if (!mPort.isOpen() || !mModemLines)
         return false;
     auto *self = const_cast<SerialLinkPort *>(this);
+    self->mPort.clearError(); // an older write error must not read as "no modem lines"
     const QSerialPort::PinoutSignals pins = self->mPort.pinoutSignals();
     if (self->mPort.error() != QSerialPort::NoError) {
         // A device without modem lines (a pseudo-terminal): stop asking.
