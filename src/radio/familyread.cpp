@@ -148,8 +148,13 @@ bool exchangeUnit(RadioJob &job, const RadioUnit &unit, QByteArray *data)
         if (!job.transaction->sendAndExpect(job.link, rts, unit.request, unit.expected,
                                             int(unit.expected.size()) + 1, &reply, unit.trailing))
             continue;
-        if (takeData(unit, reply, data))
-            return true;
+        if (!takeData(unit, reply, data))
+            continue;
+        // Replies of the attempts that timed out must not be taken for the
+        // next unit's reply.
+        if (a > 0)
+            job.transaction->settleAfterRetry(job.link, a * int(unit.expected.size() + unit.trailing));
+        return true;
     }
     return false;
 }

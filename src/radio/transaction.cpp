@@ -87,4 +87,20 @@ bool RadioTransaction::sendAndExpect(int link, bool rtsLevel, const QByteArray &
     return ok;
 }
 
+bool RadioTransaction::settleAfterRetry(int link, int pendingBytes)
+{
+    bool ok = true;
+    if (pendingBytes > 0) {
+        Waiter w(mDeadlineMs);
+        w.wakeOn(mLinks, &TransactionLink::rxAppended);
+        if (mAbort)
+            w.stopOn(mAbort);
+        const QByteArray &rx = mLinks->rxBuffer(link);
+        ok = w.wait([&] { return rx.size() >= pendingBytes; }) != Waiter::Result::Stopped;
+        qCDebug(lcRadio) << "link" << link << "late replies dropped" << rx.toHex(' ');
+    }
+    mLinks->clearRxBuffer(link);
+    return ok;
+}
+
 } // namespace veltrio

@@ -49,6 +49,13 @@ public:
     bool sendAndExpect(int link, bool rtsLevel, const QByteArray &request, const QByteArray &expected,
                        int replyStart, QByteArray *reply, int trailingCount);
 
+    /// After an exchange that succeeded only on a retry: the replies of the
+    /// attempts that timed out may still be on their way, and one arriving
+    /// after the next request would be taken for that request's reply. Waits
+    /// (at most one deadline) until \a pendingBytes more bytes have arrived,
+    /// then drops whatever came. False when the wait was aborted.
+    bool settleAfterRetry(int link, int pendingBytes);
+
     /// The whole-buffer match rule, on its own.
     static bool matches(const QByteArray &received, const QByteArray &expected, int trailingCount);
 

@@ -231,6 +231,23 @@ TEST(FamilyRead, RegisterReadsTryAnAddressAgainAndKeepNoStaleByte)
     EXPECT_EQ(rig.link.sent.last(), QByteArray("ATO\r"));
 }
 
+TEST(FamilyRead, AReplyThatComesAfterItsRetryIsNotTakenForTheNextRegister)
+{
+    // Register 03h (exchange 5) answers 400 ms late, after the 300 ms
+    // deadline: the retry takes that late reply, and the retry's own reply
+    // then arrives while register 04h is being asked. It must not be stored
+    // as register 04h.
+    Rig rig(QStringLiteral("--product QM6430 --slow 9600 --late 400 --late-at 5"), QM6430, true);
+    QByteArray ee = rig.link.memory().ee;
+    for (int a = 0; a < EepromImage::kSize; ++a)
+        ee[a] = char(a); // every register tells its own address
+    rig.link.memory().ee = ee;
+    EepromImage image = Rig::sentinel();
+    ASSERT_TRUE(readEeprom(rig.job, ReadProcedure::QM6430, &image, false, false));
+    EXPECT_EQ(image.bytes(), ee);
+    EXPECT_GE(rig.link.sent.count(QByteArray("ATW03?\r")), 2);
+}
+
 TEST(FamilyRead, VerifyComparesEveryByteAndLeavesTheImage)
 {
     Rig rig(QStringLiteral("--product QM8110"), QM8110, false);
