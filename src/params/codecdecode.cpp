@@ -1,7 +1,7 @@
 #include "params/codecdecode.h"
 
 #include "configure/hexbytestring.h"
-#include "configure/specialfields.h"
+#include "configure/fieldcodecs.h"
 #include "configure/timetext.h"
 #include "params/codecrules.h"
 #include "params/codectexts.h"

@@ -2,7 +2,7 @@
 
 #include "configure/baudmath.h"
 #include "configure/hexbytestring.h"
-#include "configure/specialfields.h"
+#include "configure/fieldcodecs.h"
 #include "configure/timetext.h"
 #include "params/codecrules.h"
 #include "params/codectexts.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "configure/configurestate.h"
-#include "configure/specialfields.h"
+#include "configure/fieldcodecs.h"
 #include "configure/ui/boxcontroller.h"
 
 #include <QPointer>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "configure/specialfields.h"
+#include "configure/fieldcodecs.h"
 
 class QKeyEvent;
 class QLineEdit;

@@ -1,6 +1,6 @@
 #include "configure/ui/timefieldeditor.h"
 
-#include "configure/specialfields.h"
+#include "configure/fieldcodecs.h"
 #include "configure/timetext.h"
 #include "configure/ui/formatmenu.h"
 #include "configure/ui/numberkeys.h"

@@ -1,4 +1,4 @@
-#include "configure/specialfields.h"
+#include "configure/fieldcodecs.h"
 
 #include <gtest/gtest.h>
 
