@@ -16,6 +16,8 @@
 #include "shell/products.h"
 #include "shell/sharedstate.h"
 
+#include "modsimlauncher.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QList>
@@ -33,6 +35,9 @@
 using namespace veltrio;
 
 namespace {
+
+using veltrio::bench::startModsim;
+using veltrio::bench::stopModsim;
 
 constexpr int kRounds = 20;
 
@@ -94,33 +99,6 @@ public:
     QList<Exchange> exchanges;
 };
 
-bool startModsim(QProcess *p, const QStringList &args, quint16 ports[2])
-{
-    p->start(QStringLiteral(VELTRIO_MODSIM_PATH), args);
-    if (!p->waitForStarted(5000))
-        return false;
-    QByteArray out;
-    while (!out.contains("ready\n")) {
-        if (!p->waitForReadyRead(5000))
-            return false;
-        out += p->readAllStandardOutput();
-    }
-    static const QRegularExpression re(QStringLiteral("m(\\d) listening on 127\\.0\\.0\\.1:(\\d+)"));
-    auto it = re.globalMatch(QString::fromLatin1(out));
-    while (it.hasNext()) {
-        const auto m = it.next();
-        ports[m.captured(1).toInt() - 1] = m.captured(2).toUShort();
-    }
-    return ports[0] != 0;
-}
-
-void stopModsim(QProcess *p)
-{
-    p->write("quit\n");
-    if (!p->waitForFinished(2000))
-        p->kill();
-    p->waitForFinished(2000);
-}
 
 /// The minimal client: send each request and read exactly the bytes that
 /// answered it, with a blocking socket.

@@ -8,6 +8,8 @@
 #include "shell/links/links.h"
 #include "shell/sharedstate.h"
 
+#include "modsimlauncher.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QProcess>
@@ -25,6 +27,9 @@
 using namespace veltrio;
 
 namespace {
+
+using veltrio::bench::startModsim;
+using veltrio::bench::stopModsim;
 
 constexpr int kExchanges = 1000;
 constexpr int kRounds = 10;
@@ -46,26 +51,6 @@ QByteArray expected(int i)
     return e;
 }
 
-/// Starts modsim with its arguments and reads the ports it announces.
-bool startModsim(QProcess *p, const QStringList &args, quint16 ports[2])
-{
-    p->start(QStringLiteral(VELTRIO_MODSIM_PATH), args);
-    if (!p->waitForStarted(5000))
-        return false;
-    QByteArray out;
-    while (!out.contains("ready\n")) {
-        if (!p->waitForReadyRead(5000))
-            return false;
-        out += p->readAllStandardOutput();
-    }
-    static const QRegularExpression re(QStringLiteral("m(\\d) listening on 127\\.0\\.0\\.1:(\\d+)"));
-    auto it = re.globalMatch(QString::fromLatin1(out));
-    while (it.hasNext()) {
-        const auto m = it.next();
-        ports[m.captured(1).toInt() - 1] = m.captured(2).toUShort();
-    }
-    return ports[0] != 0;
-}
 
 /// The baseline: a blocking socket, send, read until the whole reply is in.
 struct PlainClient
@@ -170,7 +155,6 @@ int main(int argc, char *argv[])
     std::printf("BENCH sendandexpect_unanswered_cpu ratio=%.4f goal=0.02 cpu_ms=%.1f wall_ms=%lld answered=%d\n",
                 cpuMs / double(wall.elapsed()), cpuMs, static_cast<long long>(wall.elapsed()), int(answered));
 
-    sim.write("quit\n");
-    sim.waitForFinished(2000);
+    stopModsim(&sim);
     return 0;
 }
