@@ -251,3 +251,13 @@ TEST(Timers, CommandPageTickRunsPendingActionOnce)
     }
     EXPECT_EQ(actions, (QList<int>{1, 2}));
 }
+
+TEST(MainWindowHelp, HelpButtonAnswersUnavailable)
+{
+    Fixture f;
+    MainWindow w(f.options());
+    w.load();
+    f.messages.texts.clear();
+    child<QPushButton>(&w, QStringLiteral("Button_Help"))->click();
+    EXPECT_EQ(f.messages.texts, QStringList{QStringLiteral("Unavailable at this time.")});
+}

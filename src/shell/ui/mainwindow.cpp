@@ -101,6 +101,8 @@ void MainWindow::buildUi()
     top->addStretch(1);
     auto *help = new QPushButton(tr("Help"), central);
     help->setObjectName(QStringLiteral("Button_Help"));
+    connect(help, &QPushButton::clicked, this,
+            [this] { mMessages->tell(QStringLiteral("Unavailable at this time.")); });
     top->addWidget(help);
     layout->addLayout(top);
 
