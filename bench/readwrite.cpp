@@ -7,14 +7,14 @@
 //    reply no sooner than its pacing step allows;
 //  - unpaced: the program against a minimal client that makes the very same
 //    exchanges with a blocking socket, in interleaved rounds.
-#include "params/eepromimage.h"
+#include "base/eepromimage.h"
+#include "base/products.h"
+#include "base/sharedstate.h"
+#include "links/links.h"
 #include "radio/familyread.h"
 #include "radio/familywrite.h"
 #include "radio/transaction.h"
 #include "radio/transactionlink.h"
-#include "shell/links/links.h"
-#include "shell/products.h"
-#include "shell/sharedstate.h"
 
 #include "modsimlauncher.h"
 

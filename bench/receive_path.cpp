@@ -2,8 +2,8 @@
 // link layer into the receive buffer, against a plain QTcpSocket reading the
 // same bytes from the same server in the same run. Both consumers take what
 // arrives as it comes, as a radio exchange or the range test does.
-#include "shell/links/links.h"
-#include "shell/sharedstate.h"
+#include "base/sharedstate.h"
+#include "links/links.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -3,10 +3,10 @@
 //    minimal client doing the same exchanges with plain blocking sockets, in
 //    the same run (interleaved rounds, so both see the same machine);
 //  - the CPU time of one unanswered exchange waiting out its 2 s deadline.
+#include "base/sharedstate.h"
+#include "links/links.h"
 #include "radio/transaction.h"
 #include "radio/transactionlink.h"
-#include "shell/links/links.h"
-#include "shell/sharedstate.h"
 
 #include "modsimlauncher.h"
 

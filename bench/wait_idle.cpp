@@ -1,6 +1,6 @@
 // CPU time of an idle wait: a 2 s wait with nothing arriving should sleep.
-#include "shell/flag.h"
-#include "shell/waiter.h"
+#include "base/flag.h"
+#include "base/waiter.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -1,4 +1,4 @@
-#include "shell/ui/mainwindow.h"
+#include "app/ui/mainwindow.h"
 
 #include <QApplication>
 

@@ -2,7 +2,7 @@
 // mode and function, and the feature check boxes.
 #include "configure/colourrulesa.h"
 
-#include "shell/products.h"
+#include "base/products.h"
 
 #include <optional>
 

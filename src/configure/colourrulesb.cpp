@@ -4,8 +4,8 @@
 // meanings, so no rule colours anything for it.
 #include "configure/colourrulesb.h"
 
+#include "base/products.h"
 #include "params/rowvalue.h"
-#include "shell/products.h"
 
 #include <optional>
 

@@ -1,8 +1,8 @@
 #include "configure/genericrowrules.h"
 
-#include "configure/baudmath.h"
+#include "base/products.h"
+#include "params/baudmath.h"
 #include "params/rowvalue.h"
-#include "shell/products.h"
 
 #include <cmath>
 #include <optional>

@@ -1,6 +1,6 @@
 #include "configure/timefieldedit.h"
 
-#include "configure/timetext.h"
+#include "params/timetext.h"
 
 namespace veltrio {
 

@@ -1,12 +1,12 @@
 #include "params/codecdecode.h"
 
-#include "configure/hexbytestring.h"
-#include "configure/fieldcodecs.h"
-#include "configure/timetext.h"
+#include "base/products.h"
 #include "params/codecrules.h"
 #include "params/codectexts.h"
+#include "params/fieldcodecs.h"
+#include "params/hexbytes.h"
 #include "params/rowvalue.h"
-#include "shell/products.h"
+#include "params/timetext.h"
 
 namespace veltrio::codec {
 

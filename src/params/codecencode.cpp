@@ -1,14 +1,14 @@
 #include "params/codecencode.h"
 
-#include "configure/baudmath.h"
-#include "configure/hexbytestring.h"
-#include "configure/fieldcodecs.h"
-#include "configure/timetext.h"
+#include "base/products.h"
+#include "params/baudmath.h"
 #include "params/codecrules.h"
 #include "params/codectexts.h"
 #include "params/codectiming.h"
+#include "params/fieldcodecs.h"
+#include "params/hexbytes.h"
 #include "params/rowvalue.h"
-#include "shell/products.h"
+#include "params/timetext.h"
 
 #include <optional>
 

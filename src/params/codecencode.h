@@ -1,7 +1,7 @@
 #pragma once
 
+#include "base/eepromimage.h"
 #include "params/codecview.h"
-#include "params/eepromimage.h"
 #include "params/paramtable.h"
 
 #include <QSet>

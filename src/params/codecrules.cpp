@@ -1,7 +1,7 @@
 #include "params/codecrules.h"
 
+#include "base/products.h"
 #include "params/paramtable.h"
-#include "shell/products.h"
 
 #include <QHash>
 

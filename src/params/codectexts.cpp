@@ -1,6 +1,6 @@
 #include "params/codectexts.h"
 
-#include "configure/hexbytestring.h"
+#include "params/hexbytes.h"
 
 namespace veltrio::codec {
 

@@ -1,6 +1,6 @@
 #include "params/codectiming.h"
 
-#include "configure/baudmath.h"
+#include "params/baudmath.h"
 
 #include <algorithm>
 #include <cmath>

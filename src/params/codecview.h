@@ -1,6 +1,6 @@
 #pragma once
 
-#include "configure/configurestate.h"
+#include "params/configurestate.h"
 
 #include <QHash>
 #include <QList>

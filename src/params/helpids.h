@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/products.h"
+#include "base/products.h"
 
 #include <QList>
 

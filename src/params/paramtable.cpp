@@ -1,6 +1,6 @@
 #include "params/paramtable.h"
 
-#include "shell/products.h"
+#include "base/products.h"
 
 namespace veltrio {
 

@@ -1,7 +1,7 @@
 #include "params/productlayoutplan.h"
 
+#include "base/products.h"
 #include "params/paramtable.h"
-#include "shell/products.h"
 
 namespace veltrio {
 

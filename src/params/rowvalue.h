@@ -1,6 +1,6 @@
 #pragma once
 
-#include "params/eepromimage.h"
+#include "base/eepromimage.h"
 #include "params/fielddef.h"
 
 #include <QString>

@@ -1,7 +1,7 @@
 #include "radio/apiframe.h"
 
-#include "params/eepromimage.h"
-#include "shell/utilities.h"
+#include "base/eepromimage.h"
+#include "base/utilities.h"
 
 namespace veltrio::apiframe {
 

@@ -1,10 +1,10 @@
 #include "radio/apiframereceiver.h"
 
+#include "base/sharedstate.h"
+#include "base/waiter.h"
 #include "radio/apiframe.h"
 #include "radio/transaction.h"
 #include "radio/transactionlink.h"
-#include "shell/sharedstate.h"
-#include "shell/waiter.h"
 
 namespace veltrio {
 

@@ -1,9 +1,9 @@
 #include "radio/archivefile.h"
 
-#include "params/eepromimage.h"
+#include "base/eepromimage.h"
+#include "base/messages.h"
 #include "radio/eepromaddress.h"
 #include "radio/eepromfiles.h"
-#include "shell/messages.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "radio/bytedesctable.h"
 
-#include "shell/products.h"
+#include "base/products.h"
 
 #include <span>
 

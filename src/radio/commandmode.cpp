@@ -1,8 +1,8 @@
 #include "radio/commandmode.h"
 
+#include "base/products.h"
+#include "base/sharedstate.h"
 #include "radio/transaction.h"
-#include "shell/products.h"
-#include "shell/sharedstate.h"
 
 namespace veltrio {
 

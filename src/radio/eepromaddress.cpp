@@ -1,7 +1,7 @@
 #include "radio/eepromaddress.h"
 
-#include "params/eepromimage.h"
-#include "shell/products.h"
+#include "base/eepromimage.h"
+#include "base/products.h"
 
 namespace veltrio {
 

@@ -1,6 +1,6 @@
 #include "radio/eepromfiles.h"
-#include "shell/utilities.h"
 
+#include "base/utilities.h"
 #include "radio/eeprompane.h"
 
 #include <QDir>

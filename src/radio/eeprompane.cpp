@@ -1,7 +1,7 @@
 #include "radio/eeprompane.h"
-#include "shell/utilities.h"
 
-#include "params/eepromimage.h"
+#include "base/eepromimage.h"
+#include "base/utilities.h"
 #include "radio/bytedesctable.h"
 #include "radio/eepromaddress.h"
 

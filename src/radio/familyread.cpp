@@ -1,12 +1,12 @@
 #include "radio/familyread.h"
 
-#include "params/eepromimage.h"
+#include "base/eepromimage.h"
+#include "base/flag.h"
+#include "base/sharedstate.h"
+#include "base/utilities.h"
 #include "radio/apiframe.h"
 #include "radio/commandmode.h"
 #include "radio/transaction.h"
-#include "shell/flag.h"
-#include "shell/sharedstate.h"
-#include "shell/utilities.h"
 
 #include <QStringList>
 

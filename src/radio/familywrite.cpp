@@ -1,11 +1,11 @@
 #include "radio/familywrite.h"
 
-#include "params/eepromimage.h"
+#include "base/eepromimage.h"
+#include "base/sharedstate.h"
+#include "base/waiter.h"
 #include "radio/apiframe.h"
 #include "radio/commandmode.h"
 #include "radio/transaction.h"
-#include "shell/sharedstate.h"
-#include "shell/waiter.h"
 
 namespace veltrio {
 

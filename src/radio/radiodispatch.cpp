@@ -1,6 +1,6 @@
 #include "radio/radiodispatch.h"
 
-#include "shell/products.h"
+#include "base/products.h"
 
 #include <QRegularExpression>
 

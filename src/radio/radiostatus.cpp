@@ -1,6 +1,6 @@
 #include "radio/radiostatus.h"
 
-#include "shell/messages.h"
+#include "base/messages.h"
 
 namespace veltrio {
 

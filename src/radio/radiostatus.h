@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/sharedstate.h"
+#include "base/sharedstate.h"
 
 #include <QString>
 

@@ -1,11 +1,11 @@
 #include "radio/readradio.h"
 
+#include "base/messages.h"
+#include "base/sharedstate.h"
 #include "radio/familyread.h"
 #include "radio/radiostatus.h"
 #include "radio/transaction.h"
 #include "radio/transactionlink.h"
-#include "shell/messages.h"
-#include "shell/sharedstate.h"
 
 namespace veltrio {
 

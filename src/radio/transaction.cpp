@@ -1,8 +1,8 @@
 #include "radio/transaction.h"
 
+#include "base/sharedstate.h"
+#include "base/waiter.h"
 #include "radio/transactionlink.h"
-#include "shell/sharedstate.h"
-#include "shell/waiter.h"
 
 namespace veltrio {
 

@@ -1,6 +1,6 @@
 #include "radio/transactionlink.h"
 
-#include "shell/links/links.h"
+#include "links/links.h"
 
 namespace veltrio {
 

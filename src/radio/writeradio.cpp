@@ -1,13 +1,13 @@
 #include "radio/writeradio.h"
 
+#include "base/messages.h"
+#include "base/products.h"
+#include "base/sharedstate.h"
 #include "radio/familywrite.h"
 #include "radio/radiostatus.h"
 #include "radio/readradio.h"
 #include "radio/transaction.h"
 #include "radio/transactionlink.h"
-#include "shell/messages.h"
-#include "shell/products.h"
-#include "shell/sharedstate.h"
 
 namespace veltrio {
 

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "base/products.h"
 #include "params/codecdecode.h"
 #include "params/codecencode.h"
 #include "params/paramtable.h"
-#include "shell/products.h"
 
 #include <QByteArray>
 #include <QString>

@@ -2,7 +2,7 @@
 // decode sets the controls (and so runs their handlers), the messages, the
 // early stop, the encode from the controls and the feature check reset.
 #include "codecfixtures.h"
-#include "guiharness.h"
+#include "support/guiharness.h"
 
 #include <QRandomGenerator>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "configure/configurestate.h"
+#include "base/sharedstate.h"
 #include "configure/ui/configureeditors.h"
-#include "shell/sharedstate.h"
+#include "params/configurestate.h"
 #include "support/recordingmessages.h"
 #include "support/testutil.h"
 #include "testpages.h"

@@ -1,4 +1,4 @@
-#include "configure/baudmath.h"
+#include "params/baudmath.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "configure/fieldcodecs.h"
+#include "params/fieldcodecs.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,6 @@
-#include "configure/hexbytestring.h"
+#include "configure/hexbytestringedit.h"
 #include "keyscript.h"
+#include "params/hexbytes.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,13 @@
 // The field editors on the program's own Configure pages.
-#include "configure/configurestate.h"
-#include "params/eepromimage.h"
+#include "app/ui/mainwindow.h"
+#include "base/eepromimage.h"
+#include "base/products.h"
+#include "base/settingsstore.h"
+#include "params/configurestate.h"
 #include "params/paramtable.h"
 #include "params/ui/codecguiview.h"
 #include "params/ui/configurepage.h"
 #include "params/ui/productfields.h"
-#include "shell/products.h"
-#include "shell/settingsstore.h"
-#include "shell/ui/mainwindow.h"
 #include "support/recordingmessages.h"
 #include "support/testutil.h"
 

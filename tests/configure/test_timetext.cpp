@@ -1,6 +1,6 @@
 #include "configure/timefieldedit.h"
-#include "configure/timetext.h"
 #include "keyscript.h"
+#include "params/timetext.h"
 
 #include <gtest/gtest.h>
 

@@ -1,15 +1,15 @@
 #pragma once
 
+#include "base/eepromimage.h"
+#include "base/products.h"
+#include "base/sharedstate.h"
 #include "fakecodec.h"
-#include "params/eepromimage.h"
 #include "radio/ui/configureselectors.h"
 #include "radio/ui/eepromeditor.h"
 #include "radio/ui/eepromfilecommands.h"
 #include "radio/ui/eeprompaneview.h"
 #include "radio/ui/eepromprinter.h"
 #include "radio/ui/remoteoptions.h"
-#include "shell/products.h"
-#include "shell/sharedstate.h"
 #include "support/recordingmessages.h"
 #include "support/testutil.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "params/eepromimage.h"
-#include "radio/eepromviewcodec.h"
+#include "base/eepromimage.h"
+#include "params/eepromviewcodec.h"
 
 #include <QList>
 #include <QString>

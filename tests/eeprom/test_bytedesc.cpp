@@ -1,6 +1,6 @@
 // Byte descriptions and protected flags of every product family.
+#include "base/products.h"
 #include "radio/bytedesctable.h"
-#include "shell/products.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // EEPROM image files (".txt" hex view, ".ee" dump), default names and the archive.
-#include "params/eepromimage.h"
+#include "base/eepromimage.h"
+#include "base/products.h"
 #include "radio/archivefile.h"
 #include "radio/eepromaddress.h"
 #include "radio/eepromfiles.h"
 #include "radio/eeprompane.h"
-#include "shell/products.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,11 +1,11 @@
 // The EEPROM editor inside the main window: built at start-up, rebuilt on a
 // product change, and the window's activation returning to the GUI view.
+#include "app/ui/mainwindow.h"
+#include "base/products.h"
 #include "params/ui/configurepage.h"
 #include "radio/ui/configureselectors.h"
 #include "radio/ui/eepromeditor.h"
 #include "radio/ui/eeprompaneview.h"
-#include "shell/products.h"
-#include "shell/ui/mainwindow.h"
 #include "support/recordingmessages.h"
 #include "support/testutil.h"
 

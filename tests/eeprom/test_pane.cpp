@@ -1,9 +1,9 @@
 // The hex pane model: its text, the digit entry, the cursor keys, clicks and
 // the parse back into the image with the protection rule.
-#include "params/eepromimage.h"
+#include "base/eepromimage.h"
+#include "base/products.h"
 #include "radio/bytedesctable.h"
 #include "radio/eeprompane.h"
-#include "shell/products.h"
 
 #include <QFile>
 

@@ -1,13 +1,13 @@
 // The editor's controllers on the real Configure pages.
-#include "params/eepromimage.h"
+#include "base/eepromimage.h"
+#include "base/products.h"
+#include "base/sharedstate.h"
 #include "params/ui/configurepage.h"
 #include "radio/ui/configureselectors.h"
 #include "radio/ui/eepromeditor.h"
 #include "radio/ui/eepromfilecommands.h"
 #include "radio/ui/eeprompaneview.h"
 #include "radio/ui/remoteoptions.h"
-#include "shell/products.h"
-#include "shell/sharedstate.h"
 #include "support/recordingmessages.h"
 #include "support/testutil.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "shell/links/fakelinkport.h"
-#include "shell/links/links.h"
-#include "shell/sharedstate.h"
+#include "base/sharedstate.h"
+#include "links/fakelinkport.h"
+#include "links/links.h"
 #include "support/recordingmessages.h"
 
 #include <QCoreApplication>

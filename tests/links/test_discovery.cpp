@@ -1,6 +1,6 @@
 // COM slots and the serial devices behind them.
-#include "shell/links/portdiscovery.h"
-#include "shell/settingsstore.h"
+#include "base/settingsstore.h"
+#include "links/portdiscovery.h"
 #include "support/testutil.h"
 
 #include <QDir>

@@ -1,8 +1,8 @@
 // Line errors during a range test, as the Range Test page shows them.
 #include "linksfixture.h"
 
-#include "shell/links/linktexts.h"
-#include "shell/links/ui/lineerrorreport.h"
+#include "links/linktexts.h"
+#include "links/ui/lineerrorreport.h"
 
 #include <QCheckBox>
 #include <QLabel>

@@ -2,7 +2,7 @@
 // cannot show (lost ports, modem lines, line errors, refusals).
 #include "linksfixture.h"
 
-#include "shell/links/linktexts.h"
+#include "links/linktexts.h"
 
 #include <QTimer>
 

@@ -1,10 +1,10 @@
 // A serial link on a real pseudo-terminal, bound to a COM slot in the
 // settings group "Ports": every byte value both ways.
-#include "shell/links/linktexts.h"
-#include "shell/links/links.h"
-#include "shell/links/portdiscovery.h"
-#include "shell/settingsstore.h"
-#include "shell/sharedstate.h"
+#include "base/settingsstore.h"
+#include "base/sharedstate.h"
+#include "links/links.h"
+#include "links/linktexts.h"
+#include "links/portdiscovery.h"
 #include "support/recordingmessages.h"
 #include "support/testutil.h"
 

@@ -1,8 +1,8 @@
 // A TCP link to a local server on 127.0.0.1: every byte value both ways,
 // a peer that closes, a port where nobody listens.
-#include "shell/links/linktexts.h"
-#include "shell/links/links.h"
-#include "shell/sharedstate.h"
+#include "base/sharedstate.h"
+#include "links/links.h"
+#include "links/linktexts.h"
 #include "support/recordingmessages.h"
 
 #include <QSignalSpy>

@@ -1,11 +1,11 @@
 // The links in the main window: start-up opens the selected serial link on
 // its bound COM slot; the panels and labels follow; shutdown closes it.
-#include "shell/links/fakelinkport.h"
-#include "shell/links/linktexts.h"
-#include "shell/links/serialdevicesource.h"
-#include "shell/settingsstore.h"
-#include "shell/timers.h"
-#include "shell/ui/mainwindow.h"
+#include "app/ui/mainwindow.h"
+#include "base/settingsstore.h"
+#include "base/timers.h"
+#include "links/fakelinkport.h"
+#include "links/linktexts.h"
+#include "links/serialdevicesource.h"
 #include "support/recordingmessages.h"
 #include "support/testutil.h"
 

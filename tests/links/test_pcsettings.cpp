@@ -1,12 +1,12 @@
 // The PC Settings page, driven through its real widgets.
 #include "linksfixture.h"
 
+#include "app/ui/pcsettingspage.h"
+#include "base/ui/statuspanels.h"
 #include "gateway/gatewayservice.h"
-#include "shell/links/linktexts.h"
-#include "shell/links/portdiscovery.h"
-#include "shell/links/ui/linkstatusview.h"
-#include "shell/ui/pcsettingspage.h"
-#include "shell/ui/statuspanels.h"
+#include "links/linktexts.h"
+#include "links/portdiscovery.h"
+#include "links/ui/linkstatusview.h"
 #include "support/testutil.h"
 
 #include <QApplication>

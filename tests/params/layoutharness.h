@@ -3,15 +3,17 @@
 // A window with the three Configure pages, the tab control, the product and
 // baud lists and everything the product layout and the row editors work on,
 // without the rest of the main window.
-#include "configure/configurestate.h"
+#include "app/ui/productlayout.h"
+#include "base/products.h"
+#include "base/sharedstate.h"
+#include "base/timers.h"
+#include "configure/ui/configurepages.h"
 #include "configure/ui/genericroweditor.h"
+#include "params/configurestate.h"
 #include "params/ui/configurepage.h"
 #include "params/ui/productfields.h"
-#include "params/ui/productlayout.h"
-#include "shell/products.h"
-#include "shell/sharedstate.h"
-#include "shell/timers.h"
 #include "support/recordingmessages.h"
+#include "support/testutil.h"
 #include "testpages/testpagesservice.h"
 
 #include <QApplication>
@@ -49,28 +51,20 @@ struct LayoutHarness
     SharedState state;
     RecordingTestPages testPages;
     QWidget window;
-    QTabWidget *tabs = nullptr;
-    ConfigurePage *pages[3] = {};
+    QTabWidget *tabs = addTabControl(window);
+    ConfigurePages built = buildConfigurePages(&window, tabs, &state, &messages);
+    ConfigurePage *(&pages)[3] = built.pages;
     QComboBox *productList = nullptr;
     QComboBox *baud[2] = {};
     QCheckBox *atCheck = nullptr;
     RadioTimers timers{&state, &messages};
-    ConfigureState configure;
-    ProductFields *fields = nullptr;
-    GenericRowEditor *editor = nullptr;
+    ConfigureState &configure = *built.state;
+    ProductFields *fields = built.fields;
+    GenericRowEditor *editor = built.rowEditor;
     std::unique_ptr<ProductLayout> layout;
 
     LayoutHarness()
     {
-        window.setObjectName(QStringLiteral("Main"));
-        auto *v = new QVBoxLayout(&window);
-        tabs = new QTabWidget(&window);
-        tabs->setObjectName(QStringLiteral("SSTab1"));
-        v->addWidget(tabs);
-        for (int f = 0; f < 3; ++f) {
-            pages[f] = new ConfigurePage(ConfigurePage::Family(f), tabs);
-            tabs->addTab(pages[f], QStringLiteral("Configure"));
-        }
         for (const char *t : {"Range Test", "Terminal/Chat", "Command"})
             tabs->addTab(new QWidget(tabs), QString::fromLatin1(t));
         auto *pc = new QWidget(tabs);
@@ -90,12 +84,6 @@ struct LayoutHarness
         }
         atCheck = new QCheckBox(QStringLiteral("Read/Write with AT Commands"), pc);
         atCheck->setObjectName(QStringLiteral("Check_Array_1"));
-
-        fields = new ProductFields(&state, {pages[0], pages[1], pages[2]}, &window);
-        fields->setConfigureState(&configure);
-        editor = new GenericRowEditor(&window, fields, &state, &messages, &window);
-        for (ConfigurePage *p : pages)
-            editor->attach(p);
 
         ProductLayoutParts parts;
         parts.state = &state;

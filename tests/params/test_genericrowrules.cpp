@@ -1,6 +1,6 @@
 // The page B row colour rules at their boundary values.
+#include "base/products.h"
 #include "configure/genericrowrules.h"
-#include "shell/products.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The generic rows every product defines, written out in full: a change to
 // any caption, name, limit, size, address or order shows up here.
+#include "base/products.h"
 #include "params/paramtable.h"
-#include "shell/products.h"
 
 #include <gtest/gtest.h>
 

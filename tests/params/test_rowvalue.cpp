@@ -1,8 +1,8 @@
 // Conversions of one generic row's value between its value box text and the
 // EEPROM image, and the texts a row shows about its limits.
+#include "base/products.h"
 #include "params/paramtable.h"
 #include "params/rowvalue.h"
-#include "shell/products.h"
 
 #include <gtest/gtest.h>
 

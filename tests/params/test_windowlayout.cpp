@@ -2,9 +2,9 @@
 // stored product, and on a product change through the product list.
 #include "layoutharness.h"
 
+#include "app/ui/mainwindow.h"
+#include "base/settingsstore.h"
 #include "params/ui/productfields.h"
-#include "shell/settingsstore.h"
-#include "shell/ui/mainwindow.h"
 #include "support/testutil.h"
 
 #include <QLabel>

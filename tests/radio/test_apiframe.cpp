@@ -1,10 +1,10 @@
 // The QM6430 frame builder and the frame receiver.
 #include "fakeradiolink.h"
 
-#include "params/eepromimage.h"
+#include "base/eepromimage.h"
+#include "base/sharedstate.h"
 #include "radio/apiframe.h"
 #include "radio/apiframereceiver.h"
-#include "shell/sharedstate.h"
 
 #include <gtest/gtest.h>
 

@@ -2,10 +2,10 @@
 // and the status codes they leave.
 #include "fakeradiolink.h"
 
+#include "base/products.h"
+#include "base/sharedstate.h"
 #include "radio/commandmode.h"
 #include "radio/transaction.h"
-#include "shell/products.h"
-#include "shell/sharedstate.h"
 
 #include <gtest/gtest.h>
 

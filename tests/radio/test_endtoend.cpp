@@ -2,15 +2,15 @@
 // simulator, over TCP and over a pseudo-terminal.
 #include "modsimprocess.h"
 
+#include "base/products.h"
+#include "base/sharedstate.h"
+#include "base/waiter.h"
+#include "links/links.h"
 #include "radio/apiframe.h"
 #include "radio/apiframereceiver.h"
 #include "radio/commandmode.h"
 #include "radio/transaction.h"
 #include "radio/transactionlink.h"
-#include "shell/links/links.h"
-#include "shell/products.h"
-#include "shell/sharedstate.h"
-#include "shell/waiter.h"
 
 #include <gtest/gtest.h>
 

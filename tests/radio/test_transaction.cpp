@@ -1,8 +1,8 @@
 // SendAndExpect: the whole-buffer match, the reply slice, the own deadline.
 #include "fakeradiolink.h"
 
+#include "base/sharedstate.h"
 #include "radio/transaction.h"
-#include "shell/sharedstate.h"
 
 #include <gtest/gtest.h>
 

@@ -3,12 +3,12 @@
 // The module simulator in the test's own process, behind the link interface
 // of the radio exchanges: what the program sends goes to module 1, what the
 // module gives out lands in the receive buffer of link 0.
+#include "base/sharedstate.h"
 #include "engine/module.h"
 #include "engine/simconfig.h"
 #include "engine/simulator.h"
 #include "radio/transaction.h"
 #include "radio/transactionlink.h"
-#include "shell/sharedstate.h"
 
 #include <QList>
 

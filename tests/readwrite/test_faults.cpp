@@ -3,9 +3,9 @@
 // what it had unless a write really went through.
 #include "windowfixture.h"
 
+#include "links/links.h"
 #include "radio/readradio.h"
 #include "radio/writeradio.h"
-#include "shell/links/links.h"
 
 #include <QTimer>
 

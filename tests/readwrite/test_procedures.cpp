@@ -3,10 +3,10 @@
 // the wire, and how each failure is named.
 #include "simlink.h"
 
-#include "params/eepromimage.h"
+#include "base/eepromimage.h"
+#include "base/products.h"
 #include "radio/familyread.h"
 #include "radio/familywrite.h"
-#include "shell/products.h"
 
 #include <QTimer>
 

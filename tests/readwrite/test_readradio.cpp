@@ -3,9 +3,9 @@
 // module, over TCP and a pseudo-terminal.
 #include "windowfixture.h"
 
-#include "params/eepromimage.h"
+#include "base/eepromimage.h"
+#include "links/links.h"
 #include "radio/eeprompane.h"
-#include "shell/links/links.h"
 
 using namespace veltrio;
 using namespace veltrio::test;

@@ -4,7 +4,7 @@
 // pseudo-terminal; the confirmation, the success texts and the archive.
 #include "windowfixture.h"
 
-#include "params/eepromimage.h"
+#include "base/eepromimage.h"
 #include "radio/writeradio.h"
 
 #include <QFile>

@@ -5,15 +5,15 @@
 // Radio read, and the message boxes answered through the message service.
 #include "../radio/modsimprocess.h"
 
+#include "app/ui/mainwindow.h"
+#include "base/products.h"
+#include "base/settingsstore.h"
+#include "links/serialdevicesource.h"
+#include "params/eepromviewcodec.h"
 #include "params/ui/configurepage.h"
-#include "radio/eepromviewcodec.h"
 #include "radio/ui/eepromeditor.h"
 #include "radio/ui/eeprompaneview.h"
 #include "radio/ui/radiooperations.h"
-#include "shell/links/serialdevicesource.h"
-#include "shell/products.h"
-#include "shell/settingsstore.h"
-#include "shell/ui/mainwindow.h"
 #include "support/recordingmessages.h"
 #include "support/testutil.h"
 

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "base/sharedstate.h"
 #include "configure/ui/colourrulespagea.h"
 #include "configure/ui/colourrulespageb.h"
 #include "configure/ui/colourrulespainter.h"
 #include "params/paramtable.h"
 #include "params/ui/configurepage.h"
-#include "shell/sharedstate.h"
 #include "support/testutil.h"
 
 #include <QCheckBox>

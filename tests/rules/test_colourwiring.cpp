@@ -3,7 +3,7 @@
 // decides what stays.
 #include "pagefixture.h"
 
-#include "shell/products.h"
+#include "base/products.h"
 
 #include <QApplication>
 #include <QPalette>

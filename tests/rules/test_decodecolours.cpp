@@ -1,16 +1,11 @@
 // An image decoded into a page: the decode sets the controls one after the
 // other in its own order, each change runs its rule, and the addressing
 // group ends with the colours of the last handler that wrote it.
-#include "configure/configurestate.h"
-#include "configure/ui/colourrulespagea.h"
-#include "configure/ui/colourrulespageb.h"
+#include "base/products.h"
+#include "configure/colourrulesa.h"
+#include "configure/colourrulesb.h"
 #include "configure/ui/colourrulespainter.h"
-#include "params/ui/codecguiview.h"
-#include "params/ui/configurepage.h"
-#include "params/ui/productfields.h"
-#include "shell/products.h"
-#include "shell/sharedstate.h"
-#include "support/recordingmessages.h"
+#include "support/guiharness.h"
 
 #include <gtest/gtest.h>
 
@@ -29,30 +24,17 @@ constexpr RuleColour R = RuleColour::Red;
 /// and page codec, for one product.
 struct DecodedPages
 {
-    explicit DecodedPages(int product)
-    {
-        shared.productIndex = product;
-        for (int f = 0; f < 3; ++f)
-            pages[f] = std::make_unique<ConfigurePage>(Family(f));
-        QList<ConfigurePage *> all = {pages[0].get(), pages[1].get(), pages[2].get()};
-        fields = std::make_unique<ProductFields>(&shared, all);
-        fields->setConfigureState(&configure);
-        fields->defineProductFields();
-        const ColourRulesContext context{&shared, &fields->table()};
-        attachPageAColourRules(pages[0].get(), context);
-        attachPageBColourRules(pages[1].get(), context);
-        codec = std::make_unique<GuiViewCodec>(shared, *fields, configure, messages, all);
-    }
+    explicit DecodedPages(int product) { h.choose(product); }
 
     /// What Read Radio and Load File do once the image is in.
     void decode(const EepromImage &image)
     {
-        codec->decode(image);
-        EXPECT_TRUE(codec->staleFields(productInfo(shared.productIndex)->familyTab).isEmpty())
-            << messages.texts.join(QLatin1Char('|')).toStdString();
+        h.codec->decode(image);
+        EXPECT_TRUE(h.codec->staleFields(productInfo(h.state.productIndex)->familyTab).isEmpty())
+            << h.messages.texts.join(QLatin1Char('|')).toStdString();
     }
 
-    ConfigurePage *page() const { return pages[productInfo(shared.productIndex)->familyTab].get(); }
+    ConfigurePage *page() const { return h.pageOf(h.state.productIndex); }
 
     void expectShown(std::initializer_list<const char *> names, RuleColour colour, const char *what = "") const
     {
@@ -73,12 +55,7 @@ struct DecodedPages
         }
     }
 
-    SharedState shared;
-    ConfigureState configure;
-    test::RecordingMessages messages;
-    std::unique_ptr<ConfigurePage> pages[3];
-    std::unique_ptr<ProductFields> fields;
-    std::unique_ptr<GuiViewCodec> codec;
+    test::CodecHarness h;
 };
 
 EepromImage pageBImage(bool acknowledge, int function, bool autoDest, bool broadcast, const QByteArray &dest)
@@ -181,7 +158,7 @@ TEST(DecodeColours, FeatureResetLeavesTheClearedColours)
 {
     DecodedPages b(QM7310);
     b.decode(pageBImage(false, 0, false, false, kOne));
-    b.codec->resetFeatureChecks();
+    b.h.codec->resetFeatureChecks();
     for (int row : {kPageBPacketSizeRow, kPageBCtsOnRow, kPageBCtsOffRow})
         b.expectRow(row, N, "auto configure cleared");
     b.expectShown({"DESKey_Label", "DESKey_Box", "Generic_TextBoxLabel_464"}, G);

@@ -1,7 +1,7 @@
 // The QM6430 page's colour rules as pure functions: the addressing table, the
 // interface mode, function and receive mode rules, and the feature boxes.
+#include "base/products.h"
 #include "configure/colourrulesa.h"
-#include "shell/products.h"
 #include "writecheck.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 // Page B's colour rules as pure functions: the Stream and Acknowledge
 // addressing tables in both orders, the QM6410 variant, Sync to Channel in
 // both forms, Full Duplex, Sub Hop Adjust and the feature check boxes.
+#include "base/products.h"
 #include "configure/colourrulesb.h"
-#include "shell/products.h"
 #include "writecheck.h"
 
 #include <gtest/gtest.h>

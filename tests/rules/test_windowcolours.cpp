@@ -1,7 +1,7 @@
 // The main window's Configure pages come with their colour rules.
+#include "app/ui/mainwindow.h"
+#include "base/products.h"
 #include "configure/ui/colourrulespainter.h"
-#include "shell/products.h"
-#include "shell/ui/mainwindow.h"
 #include "support/recordingmessages.h"
 #include "support/testutil.h"
 

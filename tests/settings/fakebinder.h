@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/settingsbinder.h"
+#include "base/settingsbinder.h"
 
 #include <QHash>
 #include <QList>

@@ -1,5 +1,5 @@
-#include "shell/sharedstate.h"
-#include "shell/ui/productcontroller.h"
+#include "app/ui/productcontroller.h"
+#include "base/sharedstate.h"
 #include "support/recordingmessages.h"
 
 #include <QComboBox>

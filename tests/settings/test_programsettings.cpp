@@ -1,9 +1,9 @@
 #include "fakebinder.h"
 
-#include "shell/programsettings.h"
-#include "shell/products.h"
-#include "shell/settingsstore.h"
-#include "shell/sharedstate.h"
+#include "base/products.h"
+#include "base/programsettings.h"
+#include "base/settingsstore.h"
+#include "base/sharedstate.h"
 #include "support/testutil.h"
 
 #include <QFile>

@@ -1,8 +1,8 @@
-#include "shell/pagemonitor.h"
-#include "shell/sharedstate.h"
-#include "shell/timers.h"
-#include "shell/welcome.h"
-#include "shell/ui/tabcontroller.h"
+#include "app/ui/tabcontroller.h"
+#include "base/pagemonitor.h"
+#include "base/sharedstate.h"
+#include "base/timers.h"
+#include "base/welcome.h"
 #include "support/recordingmessages.h"
 
 #include <QCheckBox>

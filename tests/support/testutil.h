@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QString>
+#include <QTabWidget>
+#include <QVBoxLayout>
 #include <QTemporaryDir>
 #include <QWidget>
 
@@ -21,6 +23,17 @@ T *child(QWidget *root, const QString &name)
 inline QString settingsFileIn(const QTemporaryDir &dir)
 {
     return dir.filePath(QStringLiteral("Veltrio OEM.exe.ini"));
+}
+
+/// A window named "Main" holding an empty tab control SSTab1.
+inline QTabWidget *addTabControl(QWidget &window)
+{
+    window.setObjectName(QStringLiteral("Main"));
+    auto *v = new QVBoxLayout(&window);
+    auto *tabs = new QTabWidget(&window);
+    tabs->setObjectName(QStringLiteral("SSTab1"));
+    v->addWidget(tabs);
+    return tabs;
 }
 
 } // namespace veltrio::test

@@ -1,6 +1,6 @@
 #include "configure/ui/baudlist.h"
 
-#include "configure/baudmath.h"
+#include "params/baudmath.h"
 
 #include <QComboBox>
 

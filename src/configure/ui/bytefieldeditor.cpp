@@ -1,8 +1,8 @@
 #include "configure/ui/bytefieldeditor.h"
 
+#include "base/messages.h"
 #include "configure/ui/formatmenu.h"
 #include "configure/ui/numberkeys.h"
-#include "shell/messages.h"
 
 #include <QKeyEvent>
 #include <QLabel>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "configure/configurestate.h"
-#include "configure/fieldcodecs.h"
 #include "configure/ui/boxcontroller.h"
+#include "params/configurestate.h"
+#include "params/fieldcodecs.h"
 
 #include <QPointer>
 

@@ -1,6 +1,6 @@
 #include "configure/ui/colourrulespagea.h"
 
-#include "shell/sharedstate.h"
+#include "base/sharedstate.h"
 
 #include <QWidget>
 

@@ -1,7 +1,7 @@
 #include "configure/ui/colourrulespageb.h"
 
+#include "base/sharedstate.h"
 #include "params/paramtable.h"
-#include "shell/sharedstate.h"
 
 #include <QWidget>
 

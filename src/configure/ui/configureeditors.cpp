@@ -1,15 +1,15 @@
 #include "configure/ui/configureeditors.h"
 
-#include "configure/configurestate.h"
+#include "base/sharedstate.h"
 #include "configure/ui/bytefieldeditor.h"
-#include "configure/ui/genericroweditor.h"
 #include "configure/ui/formatmenu.h"
+#include "configure/ui/genericroweditor.h"
 #include "configure/ui/hexbytestringeditor.h"
 #include "configure/ui/qm6430baudcontrols.h"
 #include "configure/ui/sysideditor.h"
 #include "configure/ui/timefieldeditor.h"
+#include "params/configurestate.h"
 #include "params/ui/productfields.h"
-#include "shell/sharedstate.h"
 
 #include <QAbstractButton>
 #include <QApplication>

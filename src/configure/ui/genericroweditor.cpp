@@ -1,12 +1,12 @@
 #include "configure/ui/genericroweditor.h"
 
+#include "base/messages.h"
+#include "base/products.h"
+#include "base/sharedstate.h"
 #include "configure/ui/genericrowvalidator.h"
 #include "params/rowvalue.h"
 #include "params/ui/configurepage.h"
 #include "params/ui/productfields.h"
-#include "shell/messages.h"
-#include "shell/products.h"
-#include "shell/sharedstate.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "configure/hexbytestring.h"
+#include "configure/hexbytestringedit.h"
 #include "configure/ui/boxcontroller.h"
 
 namespace veltrio {

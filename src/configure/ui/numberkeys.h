@@ -1,6 +1,6 @@
 #pragma once
 
-#include "configure/fieldcodecs.h"
+#include "params/fieldcodecs.h"
 
 class QKeyEvent;
 class QLineEdit;

@@ -1,11 +1,11 @@
 #include "configure/ui/qm6430baudcontrols.h"
 
-#include "configure/baudmath.h"
-#include "configure/configurestate.h"
+#include "base/messages.h"
+#include "base/sharedstate.h"
 #include "configure/ui/baudlist.h"
 #include "configure/ui/listclick.h"
-#include "shell/messages.h"
-#include "shell/sharedstate.h"
+#include "params/baudmath.h"
+#include "params/configurestate.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,8 +1,9 @@
 #include "configure/ui/sysideditor.h"
 
+#include "base/messages.h"
 #include "configure/ui/formatmenu.h"
 #include "configure/ui/numberkeys.h"
-#include "shell/messages.h"
+#include "params/hexbytes.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>

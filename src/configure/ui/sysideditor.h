@@ -1,7 +1,7 @@
 #pragma once
 
-#include "configure/configurestate.h"
 #include "configure/ui/hexbytestringeditor.h"
+#include "params/configurestate.h"
 
 #include <QPointer>
 

@@ -1,10 +1,10 @@
 #include "configure/ui/timefieldeditor.h"
 
-#include "configure/fieldcodecs.h"
-#include "configure/timetext.h"
+#include "base/messages.h"
 #include "configure/ui/formatmenu.h"
 #include "configure/ui/numberkeys.h"
-#include "shell/messages.h"
+#include "params/fieldcodecs.h"
+#include "params/timetext.h"
 
 #include <QKeyEvent>
 #include <QLabel>

@@ -1,10 +1,10 @@
 #include "configure/ui/vqbaudcontrols.h"
 
-#include "configure/configurestate.h"
+#include "base/messages.h"
+#include "base/sharedstate.h"
 #include "configure/ui/baudlist.h"
 #include "configure/ui/listclick.h"
-#include "shell/messages.h"
-#include "shell/sharedstate.h"
+#include "params/configurestate.h"
 
 #include <QComboBox>
 #include <QEvent>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "configure/baudmath.h"
+#include "params/baudmath.h"
 
 #include <QObject>
 #include <QPointer>

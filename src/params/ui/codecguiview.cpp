@@ -1,14 +1,14 @@
 #include "params/ui/codecguiview.h"
 
-#include "configure/configurestate.h"
+#include "base/messages.h"
+#include "base/products.h"
+#include "base/sharedstate.h"
 #include "params/codecdecode.h"
 #include "params/codecencode.h"
 #include "params/codecrules.h"
+#include "params/configurestate.h"
 #include "params/ui/configurepage.h"
 #include "params/ui/productfields.h"
-#include "shell/messages.h"
-#include "shell/products.h"
-#include "shell/sharedstate.h"
 
 #include <QCheckBox>
 #include <QComboBox>

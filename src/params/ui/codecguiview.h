@@ -1,8 +1,8 @@
 #pragma once
 
+#include "base/eepromimage.h"
 #include "params/codecstale.h"
-#include "params/eepromimage.h"
-#include "radio/eepromviewcodec.h"
+#include "params/eepromviewcodec.h"
 
 #include <QList>
 #include <QObject>

@@ -1,9 +1,9 @@
 #include "params/ui/productfields.h"
 
-#include "configure/configurestate.h"
+#include "base/products.h"
+#include "base/sharedstate.h"
+#include "params/configurestate.h"
 #include "params/ui/unitbox.h"
-#include "shell/products.h"
-#include "shell/sharedstate.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -1,10 +1,10 @@
 #include "radio/ui/configureselectors.h"
 
-#include "params/eepromimage.h"
-#include "radio/eepromviewcodec.h"
+#include "base/eepromimage.h"
+#include "base/messages.h"
+#include "base/sharedstate.h"
+#include "params/eepromviewcodec.h"
 #include "radio/ui/eepromeditor.h"
-#include "shell/messages.h"
-#include "shell/sharedstate.h"
 
 #include <QEvent>
 #include <QRadioButton>

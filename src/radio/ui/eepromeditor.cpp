@@ -1,9 +1,9 @@
 #include "radio/ui/eepromeditor.h"
 
-#include "params/eepromimage.h"
-#include "radio/eepromviewcodec.h"
+#include "base/eepromimage.h"
+#include "base/sharedstate.h"
+#include "params/eepromviewcodec.h"
 #include "radio/ui/eeprompaneview.h"
-#include "shell/sharedstate.h"
 
 #include <QAbstractButton>
 #include <QLabel>

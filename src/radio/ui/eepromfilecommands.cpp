@@ -1,13 +1,13 @@
 #include "radio/ui/eepromfilecommands.h"
 
-#include "params/eepromimage.h"
+#include "base/eepromimage.h"
+#include "base/messages.h"
+#include "base/sharedstate.h"
+#include "params/eepromviewcodec.h"
 #include "radio/eepromaddress.h"
 #include "radio/eepromfiles.h"
-#include "radio/eepromviewcodec.h"
 #include "radio/radiodispatch.h"
 #include "radio/ui/eepromeditor.h"
-#include "shell/messages.h"
-#include "shell/sharedstate.h"
 
 #include <QAbstractButton>
 #include <QFileDialog>

@@ -1,8 +1,8 @@
 #include "radio/ui/eepromprinter.h"
 
+#include "base/messages.h"
 #include "radio/ui/eepromeditor.h"
 #include "radio/ui/eeprompaneview.h"
-#include "shell/messages.h"
 
 #include <QAbstractButton>
 #include <QPainter>

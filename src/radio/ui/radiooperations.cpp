@@ -1,8 +1,11 @@
 #include "radio/ui/radiooperations.h"
 
-#include "params/eepromimage.h"
+#include "base/eepromimage.h"
+#include "base/messages.h"
+#include "base/settingsstore.h"
+#include "base/sharedstate.h"
+#include "params/eepromviewcodec.h"
 #include "radio/archivefile.h"
-#include "radio/eepromviewcodec.h"
 #include "radio/familyread.h"
 #include "radio/radiostatus.h"
 #include "radio/transaction.h"
@@ -10,9 +13,6 @@
 #include "radio/ui/configureselectors.h"
 #include "radio/ui/eepromeditor.h"
 #include "radio/writeradio.h"
-#include "shell/messages.h"
-#include "shell/settingsstore.h"
-#include "shell/sharedstate.h"
 
 #include <QAbstractButton>
 #include <QComboBox>

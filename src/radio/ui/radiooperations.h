@@ -1,8 +1,8 @@
 #pragma once
 
+#include "base/flag.h"
 #include "radio/radiodispatch.h"
 #include "radio/readradio.h"
-#include "shell/flag.h"
 
 #include <QList>
 #include <QObject>

@@ -1,6 +1,6 @@
 #include "radio/ui/remoteoptions.h"
 
-#include "shell/messages.h"
+#include "base/messages.h"
 
 #include <QAbstractButton>
 #include <QKeyEvent>

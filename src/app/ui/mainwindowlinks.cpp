@@ -1,0 +1,66 @@
+// The main window's two links: the link layer, the COM slot discovery, the
+// PC Settings page's services and the link state in StatusBar1 and Label7.
+#include "app/ui/mainwindow.h"
+
+#include "app/ui/pcsettingspage.h"
+#include "base/programsettings.h"
+#include "base/settingsstore.h"
+#include "links/links.h"
+#include "links/portdiscovery.h"
+#include "links/serialdevicesource.h"
+#include "links/ui/lineerrorreport.h"
+#include "links/ui/linkstatusview.h"
+
+namespace veltrio {
+
+void MainWindow::buildLinks()
+{
+    if (!mOptions.serialDevices)
+        mOwnSerialDevices = std::make_unique<SystemSerialDevices>();
+    SerialDeviceSource *devices = mOptions.serialDevices ? mOptions.serialDevices : mOwnSerialDevices.get();
+    mDiscovery = std::make_unique<PortDiscovery>(mSettings.get(), devices);
+
+    // A child of the window made after the pages: it goes after them.
+    mLinks = new Links(&mState, this);
+    mLinks->setMessages(mMessages);
+    mLinks->setDeviceResolver([this](int slot) { return mDiscovery->devicePath(slot); });
+    if (mOptions.linkPorts)
+        mLinks->setPortFactory(mOptions.linkPorts);
+
+    mLinkView = new LinkStatusView(mLinks, mStatusBar1, this);
+    mLineErrors = new LineErrorReport(mLinks, &mState, this);
+
+    PcSettingsPage::Services services;
+    services.links = mLinks;
+    services.discovery = mDiscovery.get();
+    services.statusView = mLinkView;
+    services.messages = mMessages;
+    services.gateway = mOptions.gateway;
+    services.state = &mState;
+    mPcSettings->setServices(services);
+}
+
+void MainWindow::findComPorts()
+{
+    mPcSettings->findComPorts();
+}
+
+void MainWindow::openLink(int link)
+{
+    // The serial port's handshaking as the settings keep it ("Handshaking").
+    if (mProgramSettings)
+        mLinks->setHandshaking(link, Handshaking(qBound(0, mProgramSettings->handshaking(link), 3)));
+    mLinks->openLink(link);
+}
+
+void MainWindow::closeLink(int link)
+{
+    mLinks->closeLink(link);
+}
+
+void MainWindow::setRtsLine(bool on, int link)
+{
+    mLinks->setRtsLine(on, link);
+}
+
+} // namespace veltrio

@@ -1,0 +1,49 @@
+#include "configure/ui/configurepages.h"
+
+#include "configure/ui/colourrulespagea.h"
+#include "configure/ui/colourrulespageb.h"
+#include "configure/ui/configureeditors.h"
+#include "configure/ui/genericroweditor.h"
+#include "params/configurestate.h"
+#include "params/ui/configurepage.h"
+#include "params/ui/productfields.h"
+
+#include <QTabWidget>
+
+namespace veltrio {
+
+ConfigurePages buildConfigurePages(QWidget *window, QTabWidget *tabs, SharedState *shared,
+                                   Messages *messages)
+{
+    ConfigurePages built;
+    for (int f = 0; f < 3; ++f) {
+        built.pages[f] = new ConfigurePage(ConfigurePage::Family(f), tabs);
+        tabs->addTab(built.pages[f], QObject::tr("Configure"));
+    }
+    const QList<ConfigurePage *> pages{built.pages[0], built.pages[1], built.pages[2]};
+
+    // The generic rows of the three pages, one row table and their editors.
+    built.state = new ConfigureState(window);
+    built.state->setObjectName(QStringLiteral("ConfigureState"));
+    built.fields = new ProductFields(shared, pages, window);
+    built.fields->setConfigureState(built.state);
+    built.rowEditor = new GenericRowEditor(window, built.fields, shared, messages, window);
+    for (ConfigurePage *page : pages)
+        built.rowEditor->attach(page);
+
+    // The special field editors and the interface baud controls of each page.
+    ConfigureEditorContext editors;
+    editors.state = built.state;
+    editors.shared = shared;
+    editors.messages = messages;
+    for (int f = 0; f < 3; ++f)
+        built.editors[f] = attachConfigureEditors(built.pages[f], editors);
+
+    // The conflict colours of the QM6430 page and page B.
+    const ColourRulesContext colours{shared, &built.fields->table()};
+    built.rulesA = attachPageAColourRules(built.pages[0], colours);
+    built.rulesB = attachPageBColourRules(built.pages[1], colours);
+    return built;
+}
+
+} // namespace veltrio

@@ -1,0 +1,68 @@
+#include "links/ui/lineerrorreport.h"
+
+#include "base/sharedstate.h"
+#include "links/links.h"
+#include "links/linktexts.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QLocale>
+#include <QPlainTextEdit>
+#include <QTextCursor>
+#include <QTextEdit>
+#include <QTime>
+
+namespace veltrio {
+
+LineErrorReport::LineErrorReport(Links *links, SharedState *state, QWidget *window)
+    : QObject(window), mState(state), mWindow(window)
+{
+    connect(links, &Links::lineError, this,
+            [this](int link, int, const QString &message) { report(link, message); });
+}
+
+void LineErrorReport::report(int link, const QString &message)
+{
+    if (!mWindow)
+        return;
+    auto *breakOnError = mWindow->findChild<QAbstractButton *>(QStringLiteral("TestType_Option_4"));
+    if (breakOnError && breakOnError->isChecked() && mState)
+        mState->stopRequested.turnOn();
+
+    const QByteArray partial = takePartialPacket ? takePartialPacket(link) : QByteArray();
+    const QString paneName = QStringLiteral("Ping_Terminal_%1").arg(link);
+    QTextDocument *doc = nullptr;
+    if (auto *rich = mWindow->findChild<QTextEdit *>(paneName))
+        doc = rich->document();
+    else if (auto *plain = mWindow->findChild<QPlainTextEdit *>(paneName))
+        doc = plain->document();
+
+    if (doc) {
+        QTextCursor cursor(doc);
+        cursor.movePosition(QTextCursor::Start);
+        QTextCharFormat plain;
+        plain.setFontWeight(QFont::Normal);
+        plain.setForeground(Qt::black);
+        QTextCharFormat bold = plain;
+        bold.setFontWeight(QFont::Bold);
+        QTextCharFormat red = plain;
+        red.setForeground(Qt::red);
+        auto *stamp = mWindow->findChild<QAbstractButton *>(QStringLiteral("Check_PingTimeStamp"));
+        if (stamp && stamp->isChecked())
+            cursor.insertText(QLocale::system().toString(QTime::currentTime(), QLocale::LongFormat)
+                                  + QLatin1Char('\n'),
+                              bold);
+        cursor.insertText(message + QLatin1Char('\n'), red);
+        cursor.insertText(QString::fromLatin1(partial), red);
+        // Typing or appending afterwards goes on in plain black.
+        if (auto *rich = mWindow->findChild<QTextEdit *>(paneName))
+            rich->setCurrentCharFormat(plain);
+    }
+
+    if (auto *errors = mWindow->findChild<QLabel *>(QStringLiteral("Label_Errors"))) {
+        errors->setTextFormat(Qt::PlainText);
+        errors->setText(linktexts::formatCount(linktexts::parseCount(errors->text()) + 1));
+    }
+}
+
+} // namespace veltrio

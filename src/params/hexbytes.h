@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+
+namespace veltrio {
+
+/// The text form of a byte string: byte k as two upper-case hex digits at
+/// characters 3k and 3k+1, a single space after every byte but the last.
+namespace hexbytes {
+
+/// "12 AB 00" for the bytes 12h, ABh, 00h.
+QString text(const QByteArray &bytes);
+
+/// Length of the text of \a pairs bytes: 3 x pairs - 1.
+constexpr int textLength(int pairs) { return pairs > 0 ? 3 * pairs - 1 : 0; }
+
+/// \a text brought to its full form of \a pairs bytes: every pair of two hex
+/// digits is kept (in upper case), a missing or malformed pair becomes "00",
+/// separators become single spaces and anything beyond the last pair goes.
+QString normalised(const QString &text, int pairs);
+
+/// The bytes of a text that is in full form; nullopt when a pair is missing
+/// or not two hex digits.
+std::optional<QByteArray> bytes(const QString &text, int pairs);
+
+/// The character form of the system ID: the Latin-1 characters of the bytes
+/// up to the first zero byte. nullopt when a non-zero byte follows a zero
+/// byte, since that byte's place could not be kept.
+std::optional<QString> charactersFromBytes(const QByteArray &bytes);
+
+/// The hex text of the system ID from its character form: each character's
+/// code as two hex digits and a space, "00 " for every missing character up
+/// to \a pairs (24 characters for eight bytes). Characters beyond \a pairs and
+/// characters outside Latin-1 are not taken: nullopt.
+std::optional<QString> hexFromCharacters(const QString &chars, int pairs);
+
+} // namespace hexbytes
+
+} // namespace veltrio

@@ -1,0 +1,263 @@
+#include "app/ui/mainwindow.h"
+#include "base/settingsstore.h"
+#include "base/timers.h"
+#include "base/waiter.h"
+#include "support/recordingmessages.h"
+#include "support/testutil.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QTabWidget>
+#include <QTest>
+
+#include <stdexcept>
+
+using namespace veltrio;
+using veltrio::test::RecordingMessages;
+using veltrio::test::child;
+
+namespace {
+
+struct Fixture
+{
+    QTemporaryDir dir;
+    RecordingMessages messages;
+    QStringList ran;
+    QString failAt;
+
+    MainWindowOptions options()
+    {
+        MainWindowOptions o;
+        o.messages = &messages;
+        o.settingsFile = test::settingsFileIn(dir);
+        o.beforeStartupStep = [this](const QString &step) {
+            ran.append(step);
+            if (step == failAt)
+                throw std::runtime_error("injected");
+        };
+        return o;
+    }
+};
+
+} // namespace
+
+TEST(MainWindowLoad, RunsEveryStepInOrder)
+{
+    Fixture f;
+    MainWindow w(f.options());
+    EXPECT_TRUE(w.load());
+    const QStringList expected = {
+        QStringLiteral("GetProgramDirectory"), QStringLiteral("HelpFile"),
+        QStringLiteral("LoadProgramSettings"), QStringLiteral("ConfigureProductGui"),
+        QStringLiteral("BuildByteDescTable"), QStringLiteral("EepromLastAddress"),
+        QStringLiteral("StopRequested"), QStringLiteral("IsNtPlatform"),
+        QStringLiteral("DefineProductFields"), QStringLiteral("StatusIdle"),
+        QStringLiteral("SelectFamilyTab"), QStringLiteral("RangeTestView"),
+        QStringLiteral("GeneratePingData"), QStringLiteral("ErrorBar"),
+        QStringLiteral("FindComPorts"), QStringLiteral("OpenPort1"), QStringLiteral("OpenPort2")};
+    EXPECT_EQ(f.ran, expected);
+    EXPECT_EQ(w.activityText(), QStringLiteral("Communications idle"));
+    EXPECT_EQ(w.state().eepromLastAddress, 255);
+    EXPECT_TRUE(w.state().stopRequested.isOn());
+    EXPECT_TRUE(w.state().helpFile.endsWith(QStringLiteral("/QM7310 Diagnostics.chm")));
+    EXPECT_FALSE(f.messages.texts.contains(QStringLiteral("An unknown error has occured.  Shut down program and retry.")));
+    // Generated data of the default packet size fills both panes.
+    auto *pane = child<QPlainTextEdit>(&w, QStringLiteral("Ping_TXTerminalGenerate_1"));
+    EXPECT_EQ(pane->toPlainText().size(), 64);
+    EXPECT_TRUE(child<QRadioButton>(&w, QStringLiteral("Option_Port1View_0"))->isChecked());
+    EXPECT_EQ(child<QFrame>(&w, QStringLiteral("Shape1"))->width(), 0);
+}
+
+TEST(MainWindowLoad, FailurePartWayShowsOneMessageAndSkipsTheRest)
+{
+    Fixture f;
+    f.failAt = QStringLiteral("BuildByteDescTable");
+    MainWindow w(f.options());
+    EXPECT_FALSE(w.load());
+    // One start-up message (the greeting of a store without a product may come before it).
+    EXPECT_EQ(f.messages.texts.count(QString::fromLatin1(kStartupErrorMessage)), 1);
+    EXPECT_EQ(f.messages.texts.last(), QString::fromLatin1(kStartupErrorMessage));
+    EXPECT_EQ(f.ran.last(), QStringLiteral("BuildByteDescTable"));
+    EXPECT_FALSE(f.ran.contains(QStringLiteral("StatusIdle")));
+    EXPECT_FALSE(f.ran.contains(QStringLiteral("OpenPort1")));
+    EXPECT_NE(w.activityText(), QStringLiteral("Communications idle"));
+    EXPECT_NE(w.state().eepromLastAddress, 255);
+    // The window still opens with what was set up.
+    w.show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&w));
+    w.close();
+}
+
+TEST(MainWindowLoad, BadPacketSizeStopsStartupAtGeneratedData)
+{
+    Fixture f;
+    {
+        SettingsStore s(test::settingsFileIn(f.dir));
+        s.write(QStringLiteral("Settings"), QStringLiteral("txtestsize"), QStringLiteral("lots"));
+        s.sync();
+    }
+    MainWindow w(f.options());
+    EXPECT_FALSE(w.load());
+    EXPECT_EQ(w.startup().failedStep(), QStringLiteral("GeneratePingData"));
+    EXPECT_EQ(f.messages.texts.count(QString::fromLatin1(kStartupErrorMessage)), 1);
+    EXPECT_FALSE(f.ran.contains(QStringLiteral("FindComPorts")));
+}
+
+TEST(MainWindowKeys, F10RunsOnlyOnRangeTestWhileIdle)
+{
+    Fixture f;
+    MainWindow w(f.options());
+    w.load();
+    w.state().productIndex = 1; // without a product every tab leads back to PC Settings
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    auto *tabs = child<QTabWidget>(&w, QStringLiteral("SSTab1"));
+    auto *run = child<QPushButton>(&w, QStringLiteral("Button_Run"));
+    auto *text2 = child<QLineEdit>(&w, QStringLiteral("Text2"));
+    QSignalSpy clicks(run, &QPushButton::clicked);
+
+    tabs->setCurrentIndex(MainWindow::TabPcSettings);
+    QTest::keyRelease(tabs, Qt::Key_F10);
+    EXPECT_EQ(clicks.count(), 0);
+
+    tabs->setCurrentIndex(MainWindow::TabRangeTest);
+    QTest::keyRelease(text2, Qt::Key_F9);
+    EXPECT_EQ(clicks.count(), 0);
+    QTest::keyRelease(text2, Qt::Key_F10); // from a text box of the page
+    EXPECT_EQ(clicks.count(), 1);
+
+    w.state().stopRequested.turnOff(); // a test is running
+    QTest::keyRelease(text2, Qt::Key_F10);
+    EXPECT_EQ(clicks.count(), 1);
+    w.state().stopRequested.turnOn();
+    w.close();
+}
+
+TEST(MainWindowActivate, RemoteBoxEndsUntickedAndGuiViewChosen)
+{
+    Fixture f;
+    MainWindow w(f.options());
+    w.load();
+    auto *remote = child<QCheckBox>(&w, QStringLiteral("Check4"));
+    QSignalSpy toggles(remote, &QCheckBox::toggled);
+    w.activate();
+    EXPECT_EQ(toggles.count(), 2); // its handler ran twice
+    EXPECT_FALSE(remote->isChecked());
+    EXPECT_TRUE(child<QRadioButton>(&w, QStringLiteral("Option16_0"))->isChecked());
+}
+
+TEST(MainWindowShutdown, SetsStopFlagsSavesAndDropsTempEnable)
+{
+    Fixture f;
+    const QString file = test::settingsFileIn(f.dir);
+    {
+        SettingsStore s(file);
+        s.write(QStringLiteral("Options"), QStringLiteral("TempEnable"), QStringLiteral("True"));
+        s.sync();
+    }
+    {
+        MainWindow w(f.options());
+        w.load();
+        w.close();
+        EXPECT_TRUE(w.isShutDown());
+        EXPECT_TRUE(w.state().stopLoops.isOn());
+        EXPECT_TRUE(w.state().stopRequested.isOn());
+    }
+    SettingsStore s(file);
+    EXPECT_FALSE(s.contains(QStringLiteral("Options"), QStringLiteral("TempEnable")));
+    EXPECT_EQ(s.read(QStringLiteral("Settings"), QStringLiteral("SaveExit")), QStringLiteral("1"));
+}
+
+TEST(MainWindowShutdown, CloseDuringWaitFinishesAfterTheWaitUnwinds)
+{
+    Fixture f;
+    MainWindow w(f.options());
+    w.load();
+    w.show();
+    bool closedInsideWait = true;
+    QTimer::singleShot(10, &w, [&] {
+        Waiter wait(5000);
+        wait.stopOn(&w.state().stopLoops);
+        QTimer::singleShot(10, &w, [&] { w.close(); });
+        EXPECT_EQ(wait.sleep(), Waiter::Result::Stopped);
+        closedInsideWait = w.isShutDown();
+    });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w.isShutDown(); }, 3000));
+    EXPECT_FALSE(closedInsideWait);
+}
+
+TEST(MainWindowShutdown, CloseThatMeetsALaterWaitStillFinishes)
+{
+    Fixture f;
+    MainWindow w(f.options());
+    w.load();
+    w.show();
+    QTimer::singleShot(10, &w, [&] {
+        Waiter first(5000);
+        first.stopOn(&w.state().stopLoops);
+        QTimer::singleShot(10, &w, [&] { w.close(); });
+        EXPECT_EQ(first.sleep(), Waiter::Result::Stopped);
+        // Tidying up after the stop: one more short wait that no flag ends,
+        // during which the put-off close comes back.
+        Waiter second(50);
+        second.sleep();
+        EXPECT_FALSE(w.isShutDown());
+    });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w.isShutDown(); }, 3000));
+}
+
+TEST(Timers, WatchdogTickReportsSilentModule)
+{
+    SharedState state;
+    RecordingMessages messages;
+    RadioTimers timers(&state, &messages);
+    QStringList activity;
+    QObject::connect(&timers, &RadioTimers::activityText, [&](const QString &t) { activity << t; });
+    timers.timer2()->setInterval(5);
+    timers.timer2()->start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return state.waitExpired.isOn(); }, 3000));
+    EXPECT_FALSE(timers.timer2()->isActive());
+    EXPECT_EQ(activity, QStringList{QStringLiteral("Communication Failure")});
+    ASSERT_EQ(messages.texts.size(), 1);
+    EXPECT_EQ(messages.texts[0], QStringLiteral("Radio is not responding. Press the reset button.\r\n"
+                                                 "Make sure Program/Normal switch is set to Program."));
+    EXPECT_TRUE(timers.applyWatchdogInterval(QStringLiteral("300")));
+    EXPECT_EQ(timers.timer2()->interval(), 33333);
+    EXPECT_FALSE(timers.applyWatchdogInterval(QString()));
+    EXPECT_EQ(timers.timer2()->interval(), 33333);
+}
+
+TEST(Timers, CommandPageTickRunsPendingActionOnce)
+{
+    SharedState state;
+    RecordingMessages messages;
+    RadioTimers timers(&state, &messages);
+    QList<int> actions;
+    timers.commandPageAction = [&](int s) { actions << s; };
+    for (int pending : {0, 1, 2}) {
+        state.commandModeState = pending;
+        timers.timer4()->setInterval(1);
+        timers.timer4()->start();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !timers.timer4()->isActive(); }, 3000));
+        EXPECT_EQ(state.commandModeState, 0);
+        QTest::qWait(5);
+    }
+    EXPECT_EQ(actions, (QList<int>{1, 2}));
+}
+
+TEST(MainWindowHelp, HelpButtonAnswersUnavailable)
+{
+    Fixture f;
+    MainWindow w(f.options());
+    w.load();
+    f.messages.texts.clear();
+    child<QPushButton>(&w, QStringLiteral("Button_Help"))->click();
+    EXPECT_EQ(f.messages.texts, QStringList{QStringLiteral("Unavailable at this time.")});
+}

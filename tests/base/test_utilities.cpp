@@ -1,0 +1,112 @@
+#include "base/utilities.h"
+#include "base/welcome.h"
+#include "testpages/pingdata.h"
+
+#include <gtest/gtest.h>
+
+using namespace veltrio;
+
+TEST(SplitDuration, TableOfCounts)
+{
+    struct Case { qint64 count; Duration want; };
+    const Case cases[] = {
+        {0, {0, 0, 0, 0, 0}},
+        {1, {0, 0, 0, 0, 200}},
+        {5, {0, 0, 0, 1, 0}},
+        {300, {0, 0, 1, 0, 0}},
+        {18000, {0, 1, 0, 0, 0}},
+        {432000, {1, 0, 0, 0, 0}},
+        {65535, {0, 3, 38, 27, 0}},
+    };
+    for (const Case &c : cases) {
+        const Duration d = splitDuration(c.count);
+        EXPECT_EQ(d.days, c.want.days) << c.count;
+        EXPECT_EQ(d.hours, c.want.hours) << c.count;
+        EXPECT_EQ(d.minutes, c.want.minutes) << c.count;
+        EXPECT_EQ(d.seconds, c.want.seconds) << c.count;
+        EXPECT_EQ(d.milliseconds, c.want.milliseconds) << c.count;
+    }
+}
+
+TEST(SplitDuration, LargestCountKeepsItsRemainder)
+{
+    // The largest count splits without losing a millisecond.
+    const Duration d = splitDuration(2147483647);
+    const qint64 ms = (((d.days * 24 + d.hours) * 60 + d.minutes) * 60 + d.seconds) * 1000 + d.milliseconds;
+    EXPECT_EQ(ms, qint64(2147483647) * 200);
+}
+
+TEST(PacketChecksum, ComputesXorOfEveryByte)
+{
+    EXPECT_EQ(packetChecksum("abc"), 0x60);
+    EXPECT_EQ(packetChecksum(QByteArray::fromHex("AA010000")), 0xAB);
+    EXPECT_EQ(packetChecksum(QByteArray::fromHex("8702000900")), 0x8C);
+    EXPECT_EQ(withChecksum(QByteArray::fromHex("80 00 00")), QByteArray::fromHex("80000080"));
+}
+
+TEST(PacketChecksum, ChecksReceivedPackets)
+{
+    EXPECT_TRUE(checksumMatches(QByteArray::fromHex("AA010000AB")));
+    EXPECT_FALSE(checksumMatches(QByteArray::fromHex("AA010000AD")));
+    EXPECT_TRUE(checksumMatches(QByteArray(1, '\0')));   // one byte compares 0 with itself
+    EXPECT_FALSE(checksumMatches(QByteArray(1, '\x05')));
+    EXPECT_FALSE(checksumMatches(QByteArray()));
+}
+
+TEST(PacketChecksum, LongPacketsAreNotTruncated)
+{
+    QByteArray p(40000, '\x01');
+    p[39999] = '\x02';
+    EXPECT_EQ(packetChecksum(p), 0x03);
+}
+
+TEST(TimeStamp, TextAndMillisecondsOfDay)
+{
+    const TimeStamp noon = timeStamp(QTime(12, 0, 0, 0));
+    EXPECT_EQ(noon.text, QStringLiteral("12:0:0.0,"));
+    EXPECT_EQ(noon.msOfDay, 43200000);
+    const TimeStamp t = timeStamp(QTime(9, 5, 3, 7));
+    EXPECT_EQ(t.text, QStringLiteral("9:5:3.7,"));
+    EXPECT_EQ(t.msOfDay, 9 * 3600000 + 5 * 60000 + 3000 + 7);
+}
+
+TEST(Platform, NtBit)
+{
+    EXPECT_TRUE(isWindowsNT(2));
+    EXPECT_TRUE(isWindowsNT(3));
+    EXPECT_FALSE(isWindowsNT(1));
+}
+
+TEST(ProgramDirectory, EndsWithSeparator)
+{
+    const QString dir = programDirectory();
+    ASSERT_FALSE(dir.isEmpty());
+    EXPECT_TRUE(dir.endsWith(QLatin1Char('/')));
+}
+
+TEST(Welcome, PaddingFollowsNameLength)
+{
+    const QString empty = welcomeMessage(QString());
+    EXPECT_TRUE(empty.startsWith(QString(29, QLatin1Char(' ')) + QLatin1Char(',')));
+    const QString ten = welcomeMessage(QStringLiteral("abcdefghij"));
+    EXPECT_TRUE(ten.startsWith(QString(34, QLatin1Char(' ')) + QStringLiteral("abcdefghij,\r\n")));
+    // (1 + 58) / 2 = 29.5 rounds to the even 30; (3 + 58) / 2 = 30.5 to 30.
+    EXPECT_TRUE(welcomeMessage(QStringLiteral("a")).startsWith(QString(30, QLatin1Char(' ')) + QLatin1Char('a')));
+    EXPECT_TRUE(welcomeMessage(QStringLiteral("abc")).startsWith(QString(30, QLatin1Char(' ')) + QLatin1Char('a')));
+    EXPECT_TRUE(ten.endsWith(QStringLiteral("\r\n") + QString(29, QLatin1Char(' ')) + QStringLiteral("Please select a product.")));
+    EXPECT_TRUE(ten.contains(QStringLiteral("\r\nWelcome to your Veltrio ")));
+}
+
+TEST(PingData, CyclesThroughDigitsAndLetters)
+{
+    EXPECT_EQ(generatedPingData(0), QByteArray());
+    EXPECT_EQ(generatedPingData(12), QByteArray("0123456789AB"));
+    const QByteArray p = generatedPingData(64);
+    EXPECT_EQ(p.size(), 64);
+    EXPECT_EQ(p.mid(60), QByteArray("yz01"));
+    int n = 0;
+    EXPECT_FALSE(parsePacketSize(QStringLiteral("abc"), &n));
+    EXPECT_FALSE(parsePacketSize(QString(), &n));
+    EXPECT_TRUE(parsePacketSize(QStringLiteral("64"), &n));
+    EXPECT_EQ(n, 64);
+}
