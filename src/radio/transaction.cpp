@@ -78,10 +78,19 @@ bool RadioTransaction::sendAndExpect(int link, bool rtsLevel, const QByteArray &
     if (!ok) {
         if (reply)
             reply->clear();
-    } else {
-        if (replyStart > 0 && reply)
-            *reply = mLinks->rxBuffer(link).mid(replyStart - 1);
+    } else if (expected.isEmpty() && trailingCount == 0) {
         mLinks->clearRxBuffer(link);
+    } else {
+        // The wait ended when the buffer held exactly the reply, but the
+        // events handled before it returned may have appended the first
+        // bytes of whatever the module sends next (a retry's own reply after
+        // a late one). The reply is what matched; later bytes stay for the
+        // next reader, as if the buffer had been emptied at the match.
+        QByteArray &rx = mLinks->rxBuffer(link);
+        const qsizetype matched = expected.size() + trailingCount;
+        if (replyStart > 0 && reply)
+            *reply = rx.left(matched).mid(replyStart - 1);
+        rx.remove(0, matched);
     }
     mLinks->setExchangeActive(link, false);
     return ok;

@@ -72,6 +72,23 @@ TEST(SendAndExpect, ReplySliceAndBufferEmptied)
     EXPECT_EQ(f.link.rts[0], QList<bool>{true});
 }
 
+TEST(SendAndExpect, BytesAfterTheMatchAreNotPartOfTheReply)
+{
+    // The reply and the first byte of the next one arrive in two receive
+    // events handled in one pass of the event loop: the wait has matched on
+    // the first, the second comes in before it returns. The reply is what
+    // matched; the later byte is left for whoever reads the link next.
+    Fixture f;
+    f.link.onSend = [&](int link, const QByteArray &) {
+        QMetaObject::invokeMethod(&f.link, [&f, link] { f.link.arrive(link, b("03\r")); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(&f.link, [&f, link] { f.link.arrive(link, b("0")); }, Qt::QueuedConnection);
+    };
+    QByteArray reply;
+    EXPECT_TRUE(f.t.sendAndExpect(0, true, b("ATW03?\r"), QByteArray(), 1, &reply, 3));
+    EXPECT_EQ(reply, b("03\r"));
+    EXPECT_EQ(f.link.rx[0], b("0"));
+}
+
 TEST(SendAndExpect, ReplyStartZeroLeavesReplyAlone)
 {
     Fixture f;
