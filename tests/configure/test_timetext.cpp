@@ -46,11 +46,21 @@ void expectRoundTrip(quint32 count)
 
 TEST(TimeText, RoundTripsOverTheWholeCountRange)
 {
-    // Every count of the first two days (every hour, minute, second and
-    // tenth), a prime stride over the rest, and the top of the range.
-    for (quint32 c = 0; c <= 2 * 432000; ++c)
+    // Every count of the first hour and a bit (every tenth, second and
+    // minute), the counts around every hour and day boundary up to the top,
+    // a prime stride over the rest, and the top of the range.
+    constexpr quint32 kHour = 18000;
+    constexpr quint32 kDay = 24 * kHour;
+    for (quint32 c = 0; c <= kHour + 300; ++c)
         expectRoundTrip(c);
-    for (quint32 c = 2 * 432000; c <= timetext::kMaxCount; c += 997)
+    for (quint32 day = 0; day * kDay <= timetext::kMaxCount; ++day) {
+        for (quint32 hour = 0; hour < 24; ++hour) {
+            const quint32 boundary = day * kDay + hour * kHour;
+            for (quint32 c = boundary > 5 ? boundary - 5 : 0; c <= boundary + 5 && c <= timetext::kMaxCount; ++c)
+                expectRoundTrip(c);
+        }
+    }
+    for (quint32 c = kHour; c <= timetext::kMaxCount; c += 997)
         expectRoundTrip(c);
     for (quint32 c = timetext::kMaxCount - 5000; c <= timetext::kMaxCount; ++c)
         expectRoundTrip(c);

@@ -38,7 +38,7 @@ const QByteArray kSecondAddress("\x00\xA8\x3C\x0F\x0F\x0F", 6);
 /// The program's side: shared state, the two links and an exchange.
 struct Program
 {
-    Program() : adapter(&links), t(&adapter, &state, 1000) {}
+    Program() : adapter(&links), t(&adapter, &state, RadioTransaction::kDefaultDeadlineMs) {}
 
     bool open(int link, Transport transport, const ModsimProcess &sim, int module)
     {
@@ -188,16 +188,21 @@ TEST_P(EndToEnd, FaultsGiveFailuresNotHangs)
         EXPECT_TRUE(p.state.waitExpired.isOn());
     }
     {
-        // A late answer misses its exchange; its bytes do not spoil the next one.
+        // A late answer misses its exchange; its bytes do not spoil the next
+        // one. The answer comes long after the deadline, so that even a busy
+        // machine sees the deadline pass first.
         ModsimProcess sim(QStringList{QStringLiteral("--product"), QStringLiteral("QM7380"),
-                                      QStringLiteral("--late"), QStringLiteral("400"),
+                                      QStringLiteral("--late"), QStringLiteral("2000"),
                                       QStringLiteral("--late-at"), QStringLiteral("1")} + front());
         Program p;
         p.state.productIndex = QM7380;
         p.t.setDeadlineMs(200);
         ASSERT_TRUE(p.open(0, GetParam(), sim, 0));
         EXPECT_FALSE(p.exchange(0, QByteArray("\xCC\x0A\x00", 3), QByteArray("\xCC"), 1));
-        Waiter(400).sleep();
+        Waiter late(10000);
+        late.wakeOn(&p.adapter, &TransactionLink::rxAppended);
+        ASSERT_EQ(late.wait([&] { return p.links.rxBuffer(0).size() >= 2; }), Waiter::Result::Done);
+        p.t.setDeadlineMs(RadioTransaction::kDefaultDeadlineMs);
         QByteArray b;
         EXPECT_TRUE(p.exchange(0, QByteArray("\xCC\x0A\x01", 3), QByteArray("\xCC"), 1, &b));
         EXPECT_EQ(b, QByteArray("\x5B"));
@@ -211,6 +216,7 @@ TEST_P(EndToEnd, FaultsGiveFailuresNotHangs)
         p.t.setDeadlineMs(200);
         ASSERT_TRUE(p.open(0, GetParam(), sim, 0));
         EXPECT_FALSE(enterCommandMode(p.t, 0));
+        p.t.setDeadlineMs(RadioTransaction::kDefaultDeadlineMs);
         EXPECT_TRUE(enterCommandMode(p.t, 0));
     }
 }

@@ -9,6 +9,8 @@
 
 #include <QTimer>
 
+#include <cctype>
+
 using namespace veltrio;
 using namespace veltrio::test;
 
@@ -34,80 +36,103 @@ QStringList args(const char *text)
 
 } // namespace
 
-TEST(RadioFaults, EachFaultEndsInItsMessage)
+struct FaultCase
 {
-    struct Case
-    {
-        const char *what;
-        int product;
-        bool at;
-        const char *sim;
-        Op op;
-        const char *message;
-        bool written = false; // part of the write reached the module
-    };
-    const Case cases[] = {
-        {"silent, AT", QM7310, true, "--silent", Op::Read, "Failed to Enter Command Mode."},
-        {"silent, CC blocks", QM7380, false, "--silent", Op::Read, "Unable to Read Radio beginning at address 0h."},
-        {"silent, frames", QM6430, false, "--silent", Op::Read, "Unable to Read Radio beginning at address 0h."},
-        {"silent, configuration mode", QM5910, false, "--silent", Op::Read, "Failed to Enter Command Mode."},
-        // Exchanges are counted from the first request the module takes.
-        {"garbled entry reply", QM8150, true, "--garble 1", Op::Read, "Failed to Enter Command Mode."},
-        {"garbled frame", QM6430, false, "--garble 1", Op::Read, "Unable to Read Radio beginning at address 0h."},
-        {"block 80h lost", QM7380, false, "--fail-at 3", Op::Read, "Unable to Read Radio beginning at address 80h."},
-        {"register 80h lost", QM6430, true, "--fail-at 130-132", Op::Read,
-         "Unable to Read Radio beginning at address 80h."},
-        // Writes: the pre-read takes the first exchanges (4 blocks; with
-        // "e" and "V" around them in configuration mode).
-        {"pre-read fails", QM8110, false, "--fail-at 2", Op::Write, "Unable to Read Radio beginning at address 40h."},
-        {"write of block 80h lost", QM7380, false, "--fail-at 7", Op::Write,
-         "Unable to Write to Radio beginning at address 80h.", true},
-        {"garbled write acknowledgement", QM7310, false, "--garble 9", Op::Write,
-         "Unable to Write to Radio beginning at address 40h.", true},
-        {"garbled verify byte", QM6410, false, "--garble 265", Op::Write,
-         "EEPROM corruption detected at addresses [hex]:\r\n7F", true},
-        {"write-protected, blocks", QM8150, true, "--write-protect", Op::Write,
-         "EEPROM corruption detected at addresses [hex]:\r\n41, 66"},
-        {"write-protected, bytes", QM6490, false, "--write-protect", Op::Write,
-         "EEPROM corruption detected at addresses [hex]:\r\n41, 66"},
-        {"write-protected, frames", QM6430, false, "--write-protect", Op::Write,
-         "Unable to Write to Radio beginning at address 0h."},
-        {"write-protected, registers", QM6430, true, "--write-protect", Op::Write,
-         "Unable to Write to Radio beginning at address 0h."},
-    };
-    for (const Case &c : cases) {
-        ModsimProcess sim(simArgs(c.product, Transport::Tcp, args(c.sim)));
-        ASSERT_TRUE(sim.ready()) << c.what;
-        const QByteArray before = sim.eeprom();
-        RadioWindow w(sim, Transport::Tcp, c.product, 250);
-        w.setAt(c.at);
-        if (c.op == Op::Write) {
-            // A pane to write: an image loaded into the editor view.
-            w.showEditorView();
-            EepromImage &image = w.window->state().eepromImage;
-            image.setBytes(0, before);
-            image.setHasImage(true);
-            w.editor().buildEditorPane();
-            w.typeByte(0x41, quint8(~before[0x41]));
-            w.typeByte(0x66, quint8(~before[0x66]));
-            w.write();
-        } else {
-            w.read();
-        }
-        EXPECT_EQ(w.lastMessage(), QString::fromLatin1(c.message)) << c.what;
-        expectNoSuccess(w, c.what);
-        EXPECT_EQ(w.window->state().radioStatus, RadioStatusCode::Success) << "reported and reset";
-        EXPECT_EQ(w.activity(), QStringLiteral("Communications idle")) << c.what;
-        if (!c.written)
-            EXPECT_EQ(sim.eeprom(), before) << c.what;
-    }
+    const char *what;
+    int product;
+    bool at;
+    const char *sim;
+    Op op;
+    const char *message;
+    bool written = false; // part of the write reached the module
+};
+
+const FaultCase kFaultCases[] = {
+    {"silent, AT", QM7310, true, "--silent", Op::Read, "Failed to Enter Command Mode."},
+    {"silent, CC blocks", QM7380, false, "--silent", Op::Read, "Unable to Read Radio beginning at address 0h."},
+    {"silent, frames", QM6430, false, "--silent", Op::Read, "Unable to Read Radio beginning at address 0h."},
+    {"silent, configuration mode", QM5910, false, "--silent", Op::Read, "Failed to Enter Command Mode."},
+    // Exchanges are counted from the first request the module takes.
+    {"garbled entry reply", QM8150, true, "--garble 1", Op::Read, "Failed to Enter Command Mode."},
+    {"garbled frame", QM6430, false, "--garble 1", Op::Read, "Unable to Read Radio beginning at address 0h."},
+    {"block 80h lost", QM7380, false, "--fail-at 3", Op::Read, "Unable to Read Radio beginning at address 80h."},
+    {"register 80h lost", QM6430, true, "--fail-at 130-132", Op::Read,
+     "Unable to Read Radio beginning at address 80h."},
+    // Writes: the pre-read takes the first exchanges (4 blocks; with
+    // "e" and "V" around them in configuration mode).
+    {"pre-read fails", QM8110, false, "--fail-at 2", Op::Write, "Unable to Read Radio beginning at address 40h."},
+    {"write of block 80h lost", QM7380, false, "--fail-at 7", Op::Write,
+     "Unable to Write to Radio beginning at address 80h.", true},
+    {"garbled write acknowledgement", QM7310, false, "--garble 9", Op::Write,
+     "Unable to Write to Radio beginning at address 40h.", true},
+    {"garbled verify byte", QM6410, false, "--garble 265", Op::Write,
+     "EEPROM corruption detected at addresses [hex]:\r\n7F", true},
+    {"write-protected, blocks", QM8150, true, "--write-protect", Op::Write,
+     "EEPROM corruption detected at addresses [hex]:\r\n41, 66"},
+    {"write-protected, bytes", QM6490, false, "--write-protect", Op::Write,
+     "EEPROM corruption detected at addresses [hex]:\r\n41, 66"},
+    {"write-protected, frames", QM6430, false, "--write-protect", Op::Write,
+     "Unable to Write to Radio beginning at address 0h."},
+    {"write-protected, registers", QM6430, true, "--write-protect", Op::Write,
+     "Unable to Write to Radio beginning at address 0h."},
+};
+
+void PrintTo(const FaultCase &c, std::ostream *os)
+{
+    *os << c.what;
 }
+
+class RadioFault : public ::testing::TestWithParam<FaultCase>
+{
+};
+
+// Each case runs against its own simulator with the usual reply deadline, so
+// that a module that does answer is never taken for a silent one on a busy
+// machine; only the exchanges that are meant to fail wait it out.
+TEST_P(RadioFault, EndsInItsMessage)
+{
+    const FaultCase &c = GetParam();
+    ModsimProcess sim(simArgs(c.product, Transport::Tcp, args(c.sim)));
+    ASSERT_TRUE(sim.ready()) << c.what;
+    const QByteArray before = sim.eeprom();
+    RadioWindow w(sim, Transport::Tcp, c.product);
+    w.setAt(c.at);
+    if (c.op == Op::Write) {
+        // A pane to write: an image loaded into the editor view.
+        w.showEditorView();
+        EepromImage &image = w.window->state().eepromImage;
+        image.setBytes(0, before);
+        image.setHasImage(true);
+        w.editor().buildEditorPane();
+        w.typeByte(0x41, quint8(~before[0x41]));
+        w.typeByte(0x66, quint8(~before[0x66]));
+        w.write();
+    } else {
+        w.read();
+    }
+    EXPECT_EQ(w.lastMessage(), QString::fromLatin1(c.message)) << c.what;
+    expectNoSuccess(w, c.what);
+    EXPECT_EQ(w.window->state().radioStatus, RadioStatusCode::Success) << "reported and reset";
+    EXPECT_EQ(w.activity(), QStringLiteral("Communications idle")) << c.what;
+    if (!c.written)
+        EXPECT_EQ(sim.eeprom(), before) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, RadioFault, ::testing::ValuesIn(kFaultCases),
+                         [](const ::testing::TestParamInfo<FaultCase> &info) {
+                             std::string name;
+                             for (const char *p = info.param.what; *p; ++p) {
+                                 if (std::isalnum(static_cast<unsigned char>(*p)))
+                                     name += *p;
+                             }
+                             return name;
+                         });
 
 TEST(RadioFaults, AFailedReadLeavesTheImageAndThePage)
 {
     ModsimProcess sim(simArgs(QM7380, Transport::Tcp, args("--fail-at 7")));
     ASSERT_TRUE(sim.ready());
-    RadioWindow w(sim, Transport::Tcp, QM7380, 250);
+    RadioWindow w(sim, Transport::Tcp, QM7380);
     w.setAt(false);
     w.showEditorView();
     w.read();
