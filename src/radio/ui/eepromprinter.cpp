@@ -1,14 +1,13 @@
 #include "radio/ui/eepromprinter.h"
 
 #include "base/messages.h"
+#include "base/ui/documentprint.h"
 #include "radio/ui/eepromeditor.h"
 #include "radio/ui/eeprompaneview.h"
 
 #include <QAbstractButton>
-#include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
-#include <QAbstractTextDocumentLayout>
 #include <QTextDocument>
 
 namespace veltrio {
@@ -56,48 +55,15 @@ bool EepromPrinter::print()
 
 bool EepromPrinter::printText(const QString &text, const QFont &font, QPrinter *printer)
 {
-    QPainter painter;
-    if (!painter.begin(printer))
-        return false;
     QTextDocument document;
-    document.documentLayout()->setPaintDevice(printer);
     document.setDefaultFont(font);
     document.setPlainText(text);
-    const QSizeF page = printer->pageRect(QPrinter::DevicePixel).size();
-    document.setPageSize(page);
-    const int copies = printer->supportsMultipleCopies() ? 1 : printer->copyCount();
-    for (int copy = 0; copy < copies; ++copy) {
-        for (int p = 0; p < document.pageCount(); ++p) {
-            if ((copy > 0 || p > 0) && !printer->newPage())
-                return false;
-            const QRectF clip(0, p * page.height(), page.width(), page.height());
-            painter.save();
-            painter.translate(0, -clip.top());
-            document.drawContents(&painter, clip);
-            painter.restore();
-        }
-    }
-    return painter.end();
+    return printDocument(document, printer);
 }
 
 bool EepromPrinter::printImage(QWidget *widget, QPrinter *printer)
 {
-    if (!widget)
-        return false;
-    const QPixmap image = widget->grab();
-    QPainter painter;
-    if (!painter.begin(printer))
-        return false;
-    const int copies = printer->supportsMultipleCopies() ? 1 : printer->copyCount();
-    for (int i = 0; i < copies; ++i) {
-        if (i > 0 && !printer->newPage())
-            return false;
-        const QRect page = painter.viewport();
-        QSize size = image.size();
-        size.scale(page.size(), Qt::KeepAspectRatio);
-        painter.drawPixmap(QRect(page.topLeft(), size), image);
-    }
-    return painter.end();
+    return printWidgetImage(widget, printer);
 }
 
 } // namespace veltrio

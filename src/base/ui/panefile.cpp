@@ -1,0 +1,86 @@
+#include "base/ui/panefile.h"
+
+#include "base/rtfwriter.h"
+
+#include <QFileDialog>
+#include <QSaveFile>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextFragment>
+
+namespace veltrio {
+
+namespace {
+
+const char *const kFilters[] = {"Text Files (*.txt)", "Rich Text Format Files (*.rtf)", "All Files (*.*)"};
+
+} // namespace
+
+std::optional<PaneSaveChoice> choosePaneSaveFile(QWidget *parent, const QString &title)
+{
+    QFileDialog dialog(parent, title);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setDefaultSuffix(QStringLiteral("txt"));
+    QStringList filters;
+    for (const char *f : kFilters)
+        filters << QString::fromLatin1(f);
+    dialog.setNameFilters(filters);
+    dialog.selectNameFilter(filters.first());
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    PaneSaveChoice choice;
+    choice.path = dialog.selectedFiles().first();
+    choice.filterIndex = int(filters.indexOf(dialog.selectedNameFilter())) + 1;
+    if (choice.filterIndex < 1)
+        choice.filterIndex = 1;
+    return choice;
+}
+
+QByteArray paneTextBytes(const QTextDocument &document)
+{
+    QString text = document.toPlainText();
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+    return text.toLatin1();
+}
+
+QByteArray paneRtfBytes(const QTextDocument &document)
+{
+    RtfWriter rtf(document.defaultFont().family(),
+                  document.defaultFont().pointSize() > 0 ? document.defaultFont().pointSize() : 9);
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            if (!fragment.isValid())
+                continue;
+            const QTextCharFormat format = fragment.charFormat();
+            const bool bold = format.fontWeight() >= QFont::Bold;
+            QString text = fragment.text();
+            text.replace(QChar::LineSeparator, QLatin1Char('\n'));
+            if (format.foreground().style() != Qt::NoBrush) {
+                const QColor c = format.foreground().color();
+                rtf.add(text, bold, RtfWriter::Colour{quint8(c.red()), quint8(c.green()), quint8(c.blue())});
+            } else {
+                rtf.add(text, bold);
+            }
+        }
+        if (block.next().isValid())
+            rtf.add(QStringLiteral("\n"));
+    }
+    return rtf.document();
+}
+
+bool writePaneFile(const QTextDocument &document, const PaneSaveChoice &choice, QString *error)
+{
+    const QByteArray bytes = choice.filterIndex == 2 ? paneRtfBytes(document) : paneTextBytes(document);
+    QSaveFile file(choice.path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    return true;
+}
+
+} // namespace veltrio
