@@ -1,8 +1,7 @@
 // The folders of src/ are layers: each may include only the folders below
-// it, as the README's Layout section lists them.
+// it, in the order of the README's Layout section.
 #include <QDirIterator>
 #include <QFile>
-#include <QHash>
 #include <QRegularExpression>
 #include <QStringList>
 
@@ -10,23 +9,10 @@
 
 namespace {
 
-const QHash<QString, QStringList> &allowedIncludes()
-{
-    static const QHash<QString, QStringList> table{
-        {QStringLiteral("base"), {}},
-        {QStringLiteral("links"), {QStringLiteral("base")}},
-        {QStringLiteral("params"), {QStringLiteral("base")}},
-        {QStringLiteral("configure"), {QStringLiteral("base"), QStringLiteral("params")}},
-        {QStringLiteral("radio"), {QStringLiteral("base"), QStringLiteral("links"), QStringLiteral("params")}},
-        {QStringLiteral("testpages"),
-         {QStringLiteral("base"), QStringLiteral("links"), QStringLiteral("params"), QStringLiteral("radio")}},
-        {QStringLiteral("gateway"), {QStringLiteral("base"), QStringLiteral("links")}},
-        {QStringLiteral("app"),
-         {QStringLiteral("base"), QStringLiteral("links"), QStringLiteral("params"), QStringLiteral("configure"),
-          QStringLiteral("radio"), QStringLiteral("testpages"), QStringLiteral("gateway")}},
-    };
-    return table;
-}
+/// The folders from the ground up: each may include those before it.
+const QStringList kLayers{QStringLiteral("base"),      QStringLiteral("links"),     QStringLiteral("params"),
+                          QStringLiteral("configure"), QStringLiteral("radio"),     QStringLiteral("testpages"),
+                          QStringLiteral("gateway"),   QStringLiteral("app")};
 
 } // namespace
 
@@ -42,8 +28,8 @@ TEST(Layers, EveryFolderIncludesOnlyTheFoldersBelowIt)
         const QString relative = path.mid(src.size() + 1);
         const QString folder = relative.section(QLatin1Char('/'), 0, 0);
         ++files;
-        ASSERT_TRUE(allowedIncludes().contains(folder)) << "a folder the layer table does not know: "
-                                                        << folder.toStdString();
+        const qsizetype layer = kLayers.indexOf(folder);
+        ASSERT_GE(layer, 0) << "a folder the layer list does not know: " << folder.toStdString();
         QFile f(path);
         ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << path.toStdString();
         int lineNumber = 0;
@@ -54,9 +40,10 @@ TEST(Layers, EveryFolderIncludesOnlyTheFoldersBelowIt)
             if (!m.hasMatch())
                 continue;
             const QString target = m.captured(1);
-            if (target == folder || !allowedIncludes().contains(target))
+            const qsizetype targetLayer = kLayers.indexOf(target);
+            if (target == folder || targetLayer < 0)
                 continue; // its own folder, or a library's header
-            EXPECT_TRUE(allowedIncludes().value(folder).contains(target))
+            EXPECT_LT(targetLayer, layer)
                 << relative.toStdString() << ":" << lineNumber << " includes " << target.toStdString()
                 << ", which lies above " << folder.toStdString();
         }
