@@ -27,6 +27,7 @@
 #include "radio/ui/radiooperations.h"
 #include "radio/ui/remoteoptions.h"
 #include "testpages/ui/commandpage.h"
+#include "testpages/ui/pagesloader.h"
 #include "testpages/ui/rangetestpage.h"
 #include "testpages/ui/terminalpage.h"
 
@@ -117,6 +118,7 @@ void MainWindow::buildUi()
     mTabs->addTab(mTerminal, tr("Terminal/Chat"));
     mCommand = new CommandPage(mTabs);
     mTabs->addTab(mCommand, tr("Command"));
+    mPagesLoader = std::make_unique<PagesLoader>(mCommand, mRangeTest);
     mPcSettings = new PcSettingsPage(mTabs);
     mProductList = mPcSettings->productList();
     mTabs->addTab(mPcSettings, tr("PC Settings"));
@@ -319,7 +321,7 @@ void MainWindow::configureProductGui()
         parts.baudLists[1] = mPcSettings->baudBox(1);
         parts.timers = mTimers;
         parts.messages = mMessages;
-        parts.testPages = mOptions.testPages;
+        parts.testPages = mOptions.testPages ? mOptions.testPages : mPagesLoader.get();
         parts.userName = mOptions.userName;
         mLayout = std::make_unique<ProductLayout>(parts);
     }

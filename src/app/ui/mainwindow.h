@@ -23,6 +23,7 @@ class EepromFileCommands;
 class EepromPrinter;
 class GatewayService;
 class Messages;
+class PagesLoader;
 class PcSettingsPage;
 class ProductController;
 class ProductFields;
@@ -152,6 +153,7 @@ private:
     PcSettingsPage *mPcSettings = nullptr;
     TerminalPage *mTerminal = nullptr;
     CommandPage *mCommand = nullptr;
+    std::unique_ptr<PagesLoader> mPagesLoader;
     std::unique_ptr<WidgetSettingsBinder> mSettingsBinder;
     std::unique_ptr<ProgramSettings> mProgramSettings;
     ProductController *mProduct = nullptr;

@@ -19,4 +19,11 @@ CommandPage::CommandPage(QWidget *parent)
     layout->addStretch(1);
 }
 
+void CommandPage::loadCommandSetFile(const QString &path, bool showErrors)
+{
+    // The command-set files come with the Command page's sending.
+    Q_UNUSED(path);
+    Q_UNUSED(showErrors);
+}
+
 } // namespace veltrio

@@ -13,6 +13,10 @@ class CommandPage : public QWidget
 public:
     explicit CommandPage(QWidget *parent = nullptr);
 
+    /// Loads a command-set file into the page; silent when \a showErrors is
+    /// false. An empty path: the file last chosen.
+    void loadCommandSetFile(const QString &path, bool showErrors);
+
     /// Check1: "AT Enter/Exit Command Mode".
     QCheckBox *atCommandMode() const { return mCheck1; }
     /// Check5: "Perform Reset After Completion".

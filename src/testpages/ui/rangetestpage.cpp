@@ -150,4 +150,11 @@ void RangeTestPage::generatePingData()
         pane->setPlainText(data);
 }
 
+void RangeTestPage::loadPingFile(const QString &path, bool showErrors)
+{
+    // The ping files and scripts come with the range test itself.
+    Q_UNUSED(path);
+    Q_UNUSED(showErrors);
+}
+
 } // namespace veltrio

@@ -21,6 +21,9 @@ public:
     /// Fills both generated-data panes from the packet size in Text2.
     /// Throws std::invalid_argument when the size is not a whole number.
     void generatePingData();
+    /// Loads a ping file, or a script for a name ending in "RTC"; silent
+    /// when \a showErrors is false. An empty path: the file last chosen.
+    void loadPingFile(const QString &path, bool showErrors);
 
     QLineEdit *packetSizeBox() const { return mText2; }
     QPushButton *runButton() const { return mRun; }
