@@ -121,8 +121,9 @@ bool Encoder::storeTiming(const RuleRow &r, bool baudFresh)
     const auto rate = baud::itemValue(mView.text(list));
     if (!rate || *rate <= 0)
         return fail(list, fieldTitle(list));
-    const auto fitted = r.rule == Rule::InterfaceTimeout ? interfaceTimeoutByte(mProduct == QM6410, *reg, *rate)
-                                                         : stopBitDelayByte(*reg, *rate);
+    const auto fitted = r.rule == Rule::InterfaceTimeout
+                            ? interfaceTimeoutByte(mProduct == QM6410, *reg, *rate, def.min, def.max)
+                            : stopBitDelayByte(*reg, *rate, def.min, def.max);
     if (!fitted)
         return storeRow(r);
     mImage.setByte(r.address, quint8(*fitted));
