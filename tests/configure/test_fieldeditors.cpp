@@ -288,6 +288,39 @@ TEST_F(PageAEditors, EndCharForms)
     EXPECT_EQ(messages.texts.size(), 1);
 }
 
+TEST_F(PageAEditors, EndCharTakesControlCharactersInCharacterForm)
+{
+    // Enter types a carriage return, Ctrl with a letter its control code;
+    // the clipboard and undo shortcuts keep their meaning.
+    auto *box = w<QLineEdit>(QStringLiteral("End_Char_Box"));
+    box->setText(QStringLiteral("41"));
+    choose("Format_End_Char", 2);
+    struct Case
+    {
+        int key;
+        Qt::KeyboardModifiers mods;
+        QString after;
+    };
+    const Case cases[] = {
+        {Qt::Key_Return, Qt::NoModifier, QString(QChar(13))},
+        {Qt::Key_Enter, Qt::KeypadModifier, QString(QChar(13))},
+        {Qt::Key_J, Qt::ControlModifier, QString(QChar(10))},
+        {Qt::Key_B, Qt::ControlModifier, QString(QChar(2))},
+        {Qt::Key_D, Qt::ControlModifier, QString(QChar(4))},
+    };
+    for (const Case &c : cases) {
+        box->setFocus(Qt::TabFocusReason);
+        box->selectAll();
+        QTest::keyClick(box, Qt::Key(c.key), c.mods);
+        EXPECT_EQ(box->text(), c.after) << c.key;
+        leave();
+        EXPECT_EQ(box->text(), c.after) << "kept on leaving: " << c.key;
+    }
+    choose("Format_End_Char", 1);
+    EXPECT_EQ(box->text(), QStringLiteral("4"));
+    EXPECT_TRUE(messages.texts.isEmpty());
+}
+
 TEST_F(PageAEditors, SweepThresholdLimits)
 {
     auto *box = w<QLineEdit>(QStringLiteral("Sweep_Threshold_Box"));
