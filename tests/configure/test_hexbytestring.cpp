@@ -117,6 +117,69 @@ TEST(HexBytes, NormalisedKeepsValidPairs)
     EXPECT_FALSE(hexbytes::bytes(QStringLiteral("00 G8 3C"), 3));
 }
 
+TEST(HexBytes, ReadersTakeLoneDigitsAndRefuseWhatIsMissing)
+{
+    // As a reader takes a box: pair k at 3k; a lone digit is its value;
+    // a missing or malformed pair is no byte at all, never 00.
+    struct Case
+    {
+        const char *text;
+        const char *bytes; // hex digits; nullptr: refused
+    };
+    const Case cases[] = {
+        {"11 22 33 44 55 66", "112233445566"},
+        {"11 22 33 44 55 66 ", "112233445566"},   // the decoder's trailing space
+        {"12 34 5  67 89 AB", "1234056789AB"},   // a lone digit, pasted or half typed
+        {"7  A8 3C 0F 0F 0F", "07A83C0F0F0F"},
+        {"11 22 33 44 55 6", "112233445506"},
+        {"11 22 33 44 55 ", nullptr},            // the last byte deleted
+        {"9", nullptr},
+        {"", nullptr},
+        {"11 22 33 44 55 G6", nullptr},
+        {"11-22-33 44 55 66", "112233445566"},
+        {"11 22 33 44 55 6:", nullptr},
+    };
+    for (const Case &c : cases) {
+        const auto got = hexbytes::read(QString::fromLatin1(c.text), 6);
+        if (!c.bytes) {
+            EXPECT_FALSE(got) << c.text;
+            continue;
+        }
+        ASSERT_TRUE(got) << c.text;
+        EXPECT_EQ(*got, QByteArray::fromHex(c.bytes)) << c.text;
+    }
+}
+
+TEST(HexBytes, PastedTextMakesTheWholeStringOrNothing)
+{
+    struct Case
+    {
+        const char *pasted;
+        const char *text; // nullptr: refused
+    };
+    const Case cases[] = {
+        {"12 34 5  67 89 AB", "12 34 05 67 89 AB"},
+        {"001122334455", "00 11 22 33 44 55"},
+        {"00:11:22:aa:bb:cc", "00 11 22 AA BB CC"},
+        {"0-1-2-3-4-5", "00 01 02 03 04 05"},
+        {"\t 00 A8 3C 0F 0F 0F \r\n", "00 A8 3C 0F 0F 0F"},
+        {"9", nullptr},
+        {"00112233445", nullptr},
+        {"00 11 22 33 44", nullptr},
+        {"00 11 22 33 44 55 66", nullptr},
+        {"000 11 22 33 44 55", nullptr},
+        {"00 11 22 33 44 5Z", nullptr},
+        {"", nullptr},
+    };
+    for (const Case &c : cases) {
+        const auto got = hexbytes::fromPastedText(QString::fromLatin1(c.pasted), 6);
+        if (c.text)
+            EXPECT_EQ(got, QString::fromLatin1(c.text)) << c.pasted;
+        else
+            EXPECT_FALSE(got) << c.pasted;
+    }
+}
+
 TEST(HexBytes, SystemIdCharacterForm)
 {
     struct Case

@@ -8,6 +8,7 @@
 #include "configure/ui/qm6430baudcontrols.h"
 #include "configure/ui/sysideditor.h"
 #include "configure/ui/timefieldeditor.h"
+#include "params/codecrules.h"
 #include "params/configurestate.h"
 #include "params/ui/productfields.h"
 
@@ -152,7 +153,9 @@ ConfigureEditors::ConfigureEditors(QWidget *page, const ConfigureEditorContext &
     for (const auto &b : byteBoxes) {
         const QString name = QString::fromLatin1(b.name);
         if (QWidget *box = named<QWidget>(page, name)) {
-            auto *editor = new HexByteStringEditor(box, b.pairs, this);
+            const QString title = name == QLatin1String("Combo3") ? QStringLiteral("Remote Address")
+                                                                   : codec::fieldTitle(name);
+            auto *editor = new HexByteStringEditor(box, b.pairs, context.messages, title, this);
             if (editor->isValid())
                 mByteEditors.append({name, editor});
         }

@@ -72,13 +72,13 @@ bool filterNumberKey(QLineEdit *edit, QKeyEvent *event, const QString &savedText
 void setInputPattern(QLineEdit *edit, const QString &pattern)
 {
     static const QString kName = QStringLiteral("FieldInputPattern");
-    auto *current = qobject_cast<const QRegularExpressionValidator *>(edit->validator());
-    if (current && current->parent() == edit && current->objectName() == kName) {
-        const_cast<QRegularExpressionValidator *>(current)->setRegularExpression(QRegularExpression(pattern));
-        return;
+    auto *validator = edit->findChild<QRegularExpressionValidator *>(kName, Qt::FindDirectChildrenOnly);
+    if (validator) {
+        validator->setRegularExpression(QRegularExpression(pattern));
+    } else {
+        validator = new QRegularExpressionValidator(QRegularExpression(pattern), edit);
+        validator->setObjectName(kName);
     }
-    auto *validator = new QRegularExpressionValidator(QRegularExpression(pattern), edit);
-    validator->setObjectName(kName);
     edit->setValidator(validator);
 }
 
