@@ -45,8 +45,12 @@ QString normalised(const QString &text, int pairs)
         if (k)
             out += QLatin1Char(' ');
         const int at = 3 * k;
-        if (at + 1 < text.size() && isHexDigit(text[at]) && isHexDigit(text[at + 1]))
+        const bool lead = at < text.size() && isHexDigit(text[at]);
+        const QChar second = at + 1 < text.size() ? text[at + 1] : QLatin1Char(' ');
+        if (lead && isHexDigit(second))
             out += text.mid(at, 2).toUpper();
+        else if (lead && second == QLatin1Char(' '))
+            out += QLatin1Char('0') + text[at].toUpper(); // a lone digit is its value
         else
             out += QStringLiteral("00");
     }

@@ -18,8 +18,9 @@ QString text(const QByteArray &bytes);
 constexpr int textLength(int pairs) { return pairs > 0 ? 3 * pairs - 1 : 0; }
 
 /// \a text brought to its full form of \a pairs bytes: every pair of two hex
-/// digits is kept (in upper case), a missing or malformed pair becomes "00",
-/// separators become single spaces and anything beyond the last pair goes.
+/// digits is kept (in upper case), a lone digit becomes its value, a missing
+/// or malformed pair becomes "00" (shown, so the user sees it), separators
+/// become single spaces and anything beyond the last pair goes.
 QString normalised(const QString &text, int pairs);
 
 /// The bytes of a text that is in full form; nullopt when a pair is missing

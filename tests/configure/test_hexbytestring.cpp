@@ -40,7 +40,7 @@ const HexCase kCases[] = {
     {"DES key: End selects 18..19", 7, "00 00 00 00 00 00 00", "<End>", "00 00 00 00 00 00 00", 18, 2, 6, false},
     {"system ID last byte", 8, "00 00 00 00 00 00 00 00 ", "<End>FE", "00 00 00 00 00 00 00 FE", 21, 2, 7, false},
     {"empty box gets its full string", 6, "", "1", "1  00 00 00 00 00", 1, 0, 0, true},
-    {"malformed pairs become 00", 6, "ZZ 1", "<Right>", "00 00 00 00 00 00", 3, 2, 1, false},
+    {"malformed pairs become 00, a lone digit its value", 6, "ZZ 1", "<Right>", "00 01 00 00 00 00", 3, 2, 1, false},
 };
 
 class HexEditTable : public ::testing::TestWithParam<HexCase>
@@ -111,6 +111,8 @@ TEST(HexBytes, NormalisedKeepsValidPairs)
     EXPECT_EQ(hexbytes::normalised(QStringLiteral("41 42 43 00 00 00 00 00 "), 8),
               QStringLiteral("41 42 43 00 00 00 00 00"));
     EXPECT_EQ(hexbytes::normalised(QStringLiteral("ab-cd"), 3), QStringLiteral("AB CD 00"));
+    EXPECT_EQ(hexbytes::normalised(QStringLiteral("12 34 5  67 89 AB"), 6), QStringLiteral("12 34 05 67 89 AB"));
+    EXPECT_EQ(hexbytes::normalised(QStringLiteral("12 3"), 3), QStringLiteral("12 03 00"));
     EXPECT_EQ(hexbytes::text(QByteArray::fromHex("00a83c")), QStringLiteral("00 A8 3C"));
     EXPECT_EQ(hexbytes::bytes(QStringLiteral("00 A8 3C"), 3), QByteArray::fromHex("00a83c"));
     EXPECT_FALSE(hexbytes::bytes(QStringLiteral("00 A8"), 3));
