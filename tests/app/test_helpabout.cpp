@@ -7,6 +7,7 @@
 #include "base/settingsstore.h"
 #include "params/ui/configurepage.h"
 #include "support/chmimage.h"
+#include "support/productwindow.h"
 #include "support/recordingmessages.h"
 #include "support/testutil.h"
 
@@ -34,31 +35,9 @@ using veltrio::test::child;
 
 namespace {
 
-struct Window
+struct Window : test::ProductWindow
 {
-    QTemporaryDir dir;
-    test::RecordingMessages messages;
-    std::unique_ptr<MainWindow> window;
-
-    explicit Window(int product)
-    {
-        SettingsStore s(test::settingsFileIn(dir));
-        s.write(QStringLiteral("Options"), QStringLiteral("NewProduct"), QString::number(product));
-        s.sync();
-        MainWindowOptions o;
-        o.messages = &messages;
-        o.settingsFile = test::settingsFileIn(dir);
-        window = std::make_unique<MainWindow>(o);
-        window->load();
-        window->show();
-        messages.texts.clear();
-    }
-
-    template<typename T>
-    T *w(const char *name)
-    {
-        return child<T>(window.get(), QString::fromLatin1(name));
-    }
+    using ProductWindow::ProductWindow;
 
     QString option(const char *key)
     {
@@ -216,35 +195,22 @@ TEST(AboutBox, ModeSwitchKeepsUnsavedOptions)
 
 TEST(AboutBox, ConfiguredCodesReplaceTheBuiltInOnes)
 {
-    QTemporaryDir dir;
-    {
-        SettingsStore s(test::settingsFileIn(dir));
-        s.write(QStringLiteral("Options"), QStringLiteral("NewProduct"), QString::number(QM6430));
+    Window win(QM6430, [](SettingsStore &s) {
         s.write(QStringLiteral("Hidden Modes"), QStringLiteral("CustomerOnCode"), QStringLiteral("Q7"));
         s.write(QStringLiteral("Hidden Modes"), QStringLiteral("LabBuildValue"), QStringLiteral("Bench-9"));
         s.write(QStringLiteral("Options"), QStringLiteral("Build"), QStringLiteral("Sys_WorkBench52863"));
-        s.sync();
-    }
-    test::RecordingMessages messages;
-    MainWindowOptions o;
-    o.messages = &messages;
-    o.settingsFile = test::settingsFileIn(dir);
-    MainWindow w(o);
-    w.load();
+    });
     // The built-in value no longer means a lab build.
-    EXPECT_FALSE(w.state().labBuildMode);
-    w.show();
-    child<QPushButton>(&w, QStringLiteral("Button_About"))->click();
-    ASSERT_NE(w.aboutBox(), nullptr);
-    auto *okay = child<QPushButton>(w.aboutBox(), QStringLiteral("Okay"));
-    QTest::keyClicks(okay, QStringLiteral("OPENHARBECK"));
-    EXPECT_FALSE(w.state().customerModeFlag);
-    QTest::keyClicks(okay, QStringLiteral("xq7")); // x empties what OPENHARBECK left
-    EXPECT_TRUE(w.state().customerModeFlag);
-    QTest::keyClicks(okay, QStringLiteral("#ZKWORKBENCH+926"));
-    EXPECT_TRUE(w.state().labBuildMode);
-    EXPECT_EQ(SettingsStore(test::settingsFileIn(dir)).read(QStringLiteral("Options"), QStringLiteral("Build")),
-              QStringLiteral("Bench-9"));
+    EXPECT_FALSE(win.window->state().labBuildMode);
+    AboutBox *about = win.openAbout();
+    ASSERT_NE(about, nullptr);
+    win.type(about, "OPENHARBECK");
+    EXPECT_FALSE(win.window->state().customerModeFlag);
+    win.type(about, "xq7"); // x empties what OPENHARBECK left
+    EXPECT_TRUE(win.window->state().customerModeFlag);
+    win.type(about, "#ZKWORKBENCH+926");
+    EXPECT_TRUE(win.window->state().labBuildMode);
+    EXPECT_EQ(win.option("Build"), QStringLiteral("Bench-9"));
 }
 
 TEST(WhatsThis, RightClickOffersTheTopicOfTheLabel)
