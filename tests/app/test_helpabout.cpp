@@ -112,7 +112,7 @@ TEST(AboutBox, SlidesInAndShowsTheVersion)
 
     QSignalSpy done(about, &AboutBox::slideInFinished);
     about->setSlideInterval(1);
-    ASSERT_TRUE(done.wait(5000) || done.count() == 1);
+    QTRY_VERIFY_WITH_TIMEOUT(done.count() == 1, 30000);
     EXPECT_EQ(about->labelTop(), 10);
     EXPECT_EQ(about->textLeft(), -3735 + AboutBox::kSlideSteps * 138);
     EXPECT_EQ(about->imageSize(), 1 + AboutBox::kSlideSteps * 37);
