@@ -121,12 +121,7 @@ QList<SettingsRow> generalSettingsRows(const QString &programDir)
         r.max = 3;
         rows << r;
     }
-    rows << row(kSectionOptions, s("SecurityVisible"), s("False"), SettingConversion::YesNo,
-                SettingTarget::Visible, indexed("Frame8", 22));
-    rows << row(kSectionOptions, s("HarbeckMode"), s("False"), SettingConversion::YesNo,
-                SettingTarget::CustomerMode);
-    rows << row(kSectionOptions, s("TempEnable"), s("False"), SettingConversion::YesNo,
-                SettingTarget::Visible, s("Prgm_Temp"));
+    rows << hiddenModeRows();
     // Range Test and Terminal/Chat pages.
     for (int i = 0; i < 6; ++i)
         rows << option(QStringLiteral("PingTestSelection%1").arg(i), i == 3, indexed("Test_Selection_Option", i));
@@ -153,6 +148,16 @@ QList<SettingsRow> generalSettingsRows(const QString &programDir)
     rows << row(kSectionLoadFiles, s("PingName"), programDir + s("PingFiles/Small.txt"),
                 SettingConversion::Text, SettingTarget::PingFilePath);
     return rows;
+}
+
+QList<SettingsRow> hiddenModeRows()
+{
+    return {row(kSectionOptions, s("SecurityVisible"), s("False"), SettingConversion::YesNo,
+                SettingTarget::Visible, indexed("Frame8", 22)),
+            row(kSectionOptions, s("HarbeckMode"), s("False"), SettingConversion::YesNo,
+                SettingTarget::CustomerMode),
+            row(kSectionOptions, s("TempEnable"), s("False"), SettingConversion::YesNo,
+                SettingTarget::Visible, s("Prgm_Temp"))};
 }
 
 SettingsRow newProductRow()
