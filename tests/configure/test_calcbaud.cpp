@@ -194,8 +194,9 @@ TEST(CalcBaud, UpdateWritesTheRegisterAndTheListFollows)
         EXPECT_EQ(h.find<QComboBox>(c.list)->currentText(), QString::fromLatin1(c.shown)) << c.rate;
         EXPECT_TRUE(h.messages.texts.isEmpty()) << c.rate;
         EXPECT_FALSE(h.configure.updatingBaudControls());
-        if (c.product == 6)
+        if (c.product == 6) {
             EXPECT_EQ(h.find<QCheckBox>("Baud_Check")->isChecked(), QString::fromLatin1(c.rate) == QLatin1String("115200"));
+        }
     }
 }
 

@@ -66,8 +66,9 @@ TEST_P(WriteRadio, EveryProductWritesExactlyTheEditedBytes)
             EXPECT_EQ(w.editor().pane().selectedAddress(), 0x37);
             EXPECT_EQ(w.activity(), QStringLiteral("Communications idle"));
             EXPECT_TRUE(w.writeButton()->isEnabled());
-            if (GetParam() == Transport::Pty)
+            if (GetParam() == Transport::Pty) {
                 EXPECT_EQ(w.window->links().status(0).rtsPanel, QStringLiteral("RTS Port1: High"));
+            }
         }
     }
 }
