@@ -71,6 +71,20 @@ public:
         return QByteArray::fromHex(line.mid(at + 1).trimmed().replace(' ', ""));
     }
 
+    /// The version byte of \a module (0 or 1), or -1 when modsim did not say.
+    int version(int module = 0)
+    {
+        mProcess.readAllStandardOutput();
+        mProcess.write(QStringLiteral("version %1\n").arg(module + 1).toLatin1());
+        QByteArray line;
+        while (!line.endsWith('\n') && mProcess.waitForReadyRead(3000))
+            line += mProcess.readAllStandardOutput();
+        const QList<QByteArray> words = line.trimmed().split(' ');
+        bool ok = false;
+        const int value = words.size() == 3 ? words[2].toInt(&ok) : -1;
+        return ok ? value : -1;
+    }
+
 private:
     QProcess mProcess;
     bool mReady = false;
