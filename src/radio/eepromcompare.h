@@ -23,7 +23,7 @@ struct CompareImage
 /// cannot be read or is no whole image.
 std::optional<CompareImage> loadCompareImage(const QString &path, QString *error);
 
-/// A piece of the report's text, bold or not.
+/// A run of the report's text, bold or not.
 struct ReportRun
 {
     QString text;

@@ -4,26 +4,15 @@
 #include "radio/bytedesctable.h"
 #include "radio/eepromcompare.h"
 
-#include <QDir>
-#include <QFile>
+#include "comparedata.h"
+
 
 #include <gtest/gtest.h>
 
 using namespace veltrio;
+using namespace veltrio::test;
 
 namespace {
-
-QString dataFile(const char *name)
-{
-    return QDir(QStringLiteral(VELTRIO_SOURCE_DIR "/tests/compare/data")).filePath(QString::fromLatin1(name));
-}
-
-QString golden(const char *name)
-{
-    QFile f(QDir(QStringLiteral(VELTRIO_SOURCE_DIR "/tests/compare/golden")).filePath(QString::fromLatin1(name)));
-    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << name;
-    return QString::fromLatin1(f.readAll());
-}
 
 QList<CompareImage> load(std::initializer_list<const char *> names)
 {
@@ -121,9 +110,9 @@ TEST(CompareHeader, CaptionsAndNamesInBoldTheirSpacesNot)
 TEST(CompareReport, TwoAndThreeFilesAsTheGoldenTexts)
 {
     const ByteDescTable table = ByteDescTable::build(QM7310, false, false);
-    EXPECT_EQ(compareReport(load({"module_a.ee", "module_b.txt"}), table).text(), golden("two_files.txt"));
+    EXPECT_EQ(compareReport(load({"module_a.ee", "module_b.txt"}), table).text(), QString::fromLatin1(golden("two_files.txt")));
     const CompareReport three = compareReport(load({"module_a.ee", "module_b.txt", "module_c.ee"}), table);
-    EXPECT_EQ(three.text(), golden("three_files.txt"));
+    EXPECT_EQ(three.text(), QString::fromLatin1(golden("three_files.txt")));
     EXPECT_EQ(three.addresses, (QList<int>{0x00, 0x40, 0x42, 0x4F, 0x5A, 0x84, 0x85, 0xE0, 0xE1, 0xE3, 0xFF}));
 }
 

@@ -6,8 +6,9 @@
 #include "base/ui/panefile.h"
 #include "radio/ui/eedifference.h"
 #include "radio/ui/eepromcomparecommand.h"
-#include "support/recordingmessages.h"
-#include "support/testutil.h"
+#include "support/mainwindowharness.h"
+
+#include "comparedata.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -27,35 +28,11 @@ using namespace veltrio::test;
 
 namespace {
 
-QString dataFile(const char *name)
-{
-    return QDir(QStringLiteral(VELTRIO_SOURCE_DIR "/tests/compare/data")).filePath(QString::fromLatin1(name));
-}
-
-QByteArray golden(const char *name)
-{
-    QFile f(QDir(QStringLiteral(VELTRIO_SOURCE_DIR "/tests/compare/golden")).filePath(QString::fromLatin1(name)));
-    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << name;
-    return f.readAll();
-}
-
-QByteArray fileBytes(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-struct Window
+struct Window : MainWindowHarness
 {
     Window()
     {
-        MainWindowOptions o;
-        o.messages = &messages;
-        o.settingsFile = settingsFileIn(dir);
-        window = std::make_unique<MainWindow>(o);
-        window->load();
-        auto *list = child<QComboBox>(window.get(), QStringLiteral("Combo1"));
-        list->setCurrentIndex(list->findData(QM7310));
+        chooseProduct(QM7310);
         compare()->chooseFiles = [this] { return chosen; };
         compare()->windowCreated = [this](EeDifference *w) {
             w->chooseSaveFile = [this]() -> std::optional<PaneSaveChoice> { return save; };
@@ -86,9 +63,6 @@ struct Window
         return dialog()->report()->toPlainText().replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
     }
 
-    QTemporaryDir dir;
-    RecordingMessages messages;
-    std::unique_ptr<MainWindow> window;
     QStringList chosen;
     std::optional<PaneSaveChoice> save;
     std::function<bool(QPrinter *)> printerSetup;

@@ -49,6 +49,7 @@ public:
         }
         mStarted = true;
         view->mRunning = true;
+        view->mFirstImage = false;
         view->mLink = s.activePort & 1;
         for (const auto &b : std::as_const(view->mButtons)) {
             mEnabled << (b && b->isEnabled());
@@ -114,6 +115,7 @@ RadioOptions ProductionToolsView::toolOptions() const
 
 bool ProductionToolsView::read()
 {
+    mFirstImage = mFirstImage || mParts.editor->pane().isEmpty();
     return mParts.operations->readRadio(mLink, toolOptions());
 }
 
@@ -121,6 +123,10 @@ void ProductionToolsView::show(const EepromImage &image)
 {
     EepromEditor &editor = *mParts.editor;
     mParts.state->eepromImage = image;
+    // The first image in a still empty GUI view runs every feature box's handler.
+    if (mFirstImage)
+        editor.codec().resetFeatureChecks();
+    mFirstImage = false;
     editor.codec().decode(image);
     editor.buildEditorPane();
     editor.selectEditorByte(editor.pane().selectedAddress());

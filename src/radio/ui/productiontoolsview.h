@@ -87,6 +87,7 @@ private:
     QList<QPointer<QAbstractButton>> mButtons;
     int mLink = 0;
     bool mRunning = false;
+    bool mFirstImage = false; ///< the pane was empty before the tool's read
 };
 
 } // namespace veltrio
