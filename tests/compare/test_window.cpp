@@ -5,7 +5,10 @@
 #include "base/products.h"
 #include "base/ui/panefile.h"
 #include "radio/ui/eedifference.h"
+#include "radio/ui/configureselectors.h"
 #include "radio/ui/eepromcomparecommand.h"
+#include "radio/ui/eepromeditor.h"
+#include "radio/ui/eeprompaneview.h"
 #include "support/mainwindowharness.h"
 
 #include "comparedata.h"
@@ -195,6 +198,33 @@ TEST(CompareWindow, RefusalsNameTheFileAndLeaveNoHalfReport)
         EXPECT_EQ(w.reportText().toLatin1(), golden("two_files.txt")) << bad;
         EXPECT_EQ(w.window->activityText(), QStringLiteral("Communications Idle")) << bad;
         EXPECT_TRUE(w.compareButton()->isEnabled()) << bad;
+    }
+}
+
+TEST(CompareWindow, AFailedComparisonGivesTheEditorPaneItsByteBack)
+{
+    Window w;
+    EepromEditor &editor = w.window->eepromEditor();
+    editor.image().setHasImage(true);
+    editor.buildEditorPane();
+    w.window->configureSelectors().showEditorView(true);
+    ASSERT_TRUE(editor.editorViewShown());
+    editor.selectEditorByte(0x42);
+    auto *pane = w.get<EepromPaneView>(QStringLiteral("EE_Editor_Text_3"));
+    const QTextCursor selected = pane->textCursor();
+    ASSERT_TRUE(selected.hasSelection());
+
+    // The user clicks elsewhere in the pane, then a comparison fails: the
+    // byte the editor had selected is selected again.
+    for (const QStringList &files : {QStringList{dataFile("module_a.ee")},
+                                     QStringList{dataFile("module_a.ee"), dataFile("broken.ee")}}) {
+        QTextCursor moved = pane->textCursor();
+        moved.setPosition(0);
+        pane->setTextCursor(moved);
+        EXPECT_FALSE(w.run(files));
+        EXPECT_EQ(pane->textCursor().selectionStart(), selected.selectionStart()) << files.size();
+        EXPECT_EQ(pane->textCursor().selectionEnd(), selected.selectionEnd()) << files.size();
+        EXPECT_EQ(editor.pane().selectedAddress(), 0x42);
     }
 }
 
