@@ -88,7 +88,8 @@ protected:
 
 private:
     void onWriteClicked();
-    void archive(const EepromImage &image, const QString &comment, bool onlyIfNew);
+    /// The controls that would change what a running operation talks to.
+    QList<QPointer<QWidget>> controlsChangingAnOperation() const;
 
     Parts mParts;
     LinksTransactionLink *mLink = nullptr;
