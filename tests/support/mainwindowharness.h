@@ -4,7 +4,7 @@
 // temporary folder, no serial device of the machine, message boxes recorded
 // and answered, started up.
 #include "app/ui/mainwindow.h"
-#include "links/serialdevicesource.h"
+#include "support/noserialdevices.h"
 #include "support/recordingmessages.h"
 #include "support/testutil.h"
 
@@ -14,18 +14,6 @@
 #include <memory>
 
 namespace veltrio::test {
-
-/// No serial devices at all.
-class NoSerialDevices : public SerialDeviceSource
-{
-public:
-    bool list(QList<FoundSerialDevice> *devices) override
-    {
-        devices->clear();
-        return true;
-    }
-    bool exists(const QString &) const override { return false; }
-};
 
 struct MainWindowHarness
 {
