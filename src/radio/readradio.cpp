@@ -9,13 +9,14 @@
 
 namespace veltrio {
 
-void readRadio(RadioJob &job, RadioPageView &page, Messages &messages)
+bool readRadio(RadioJob &job, RadioPageView &page, Messages &messages)
 {
     SharedState &s = job.state();
     const int product = job.product();
     clearRadioStatus(&s);
     const RadioRoute route = radioRoute(product, job.options.area, job.options.remote);
 
+    bool shown = false;
     bool go = route.read != ReadProcedure::None;
     if (go && isRemote(route.read)) {
         const auto address = parseRemoteAddress(job.options.remoteAddressText);
@@ -48,9 +49,11 @@ void readRadio(RadioJob &job, RadioPageView &page, Messages &messages)
             page.buildEditorPane();
             page.selectEditorByte(page.selectedAddress());
             messages.show(QString::fromLatin1(readradio::kReadSuccessful));
+            shown = true;
         }
     }
     job.transaction->links()->setRtsLine(false, job.link);
+    return shown;
 }
 
 } // namespace veltrio

@@ -52,7 +52,7 @@ inline constexpr const char *kProductChanged
 /// pane and says "Read successful.", or reports why it failed. A failed read
 /// leaves the image and the page as they were. RTS is lowered at the end in
 /// every case. Nothing is read or said for a product and area without a
-/// read procedure.
-void readRadio(RadioJob &job, RadioPageView &page, Messages &messages);
+/// read procedure. True only when the image was read and shown.
+bool readRadio(RadioJob &job, RadioPageView &page, Messages &messages);
 
 } // namespace veltrio

@@ -6,8 +6,7 @@
 #include "radio/ui/configureselectors.h"
 #include "radio/ui/eepromeditor.h"
 #include "radio/ui/eeprompaneview.h"
-#include "support/recordingmessages.h"
-#include "support/testutil.h"
+#include "support/mainwindowharness.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -22,28 +21,7 @@ using namespace veltrio::test;
 
 namespace {
 
-struct Window
-{
-    Window()
-    {
-        MainWindowOptions o;
-        o.messages = &messages;
-        o.settingsFile = settingsFileIn(dir);
-        window = std::make_unique<MainWindow>(o);
-        window->load();
-    }
-    void chooseProduct(int product)
-    {
-        auto *list = child<QComboBox>(window.get(), QStringLiteral("Combo1"));
-        list->setCurrentIndex(list->findData(product));
-    }
-    template<typename T = QWidget>
-    T *get(const QString &name) { return child<T>(window.get(), name); }
-
-    QTemporaryDir dir;
-    RecordingMessages messages;
-    std::unique_ptr<MainWindow> window;
-};
+using Window = MainWindowHarness;
 
 } // namespace
 

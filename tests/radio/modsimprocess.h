@@ -62,16 +62,32 @@ public:
     /// The EEPROM of \a module (0 or 1) as the simulator holds it now.
     QByteArray eeprom(int module = 0)
     {
-        mProcess.readAllStandardOutput();
-        mProcess.write(QStringLiteral("dump %1\n").arg(module + 1).toLatin1());
-        QByteArray line;
-        while (!line.endsWith('\n') && mProcess.waitForReadyRead(3000))
-            line += mProcess.readAllStandardOutput();
+        const QByteArray line = ask(QStringLiteral("dump %1").arg(module + 1));
         const qsizetype at = line.indexOf(' ', 3);
         return QByteArray::fromHex(line.mid(at + 1).trimmed().replace(' ', ""));
     }
 
+    /// The version byte of \a module (0 or 1), or -1 when modsim did not say.
+    int version(int module = 0)
+    {
+        const QList<QByteArray> words = ask(QStringLiteral("version %1").arg(module + 1)).trimmed().split(' ');
+        bool ok = false;
+        const int value = words.size() == 3 ? words[2].toInt(&ok) : -1;
+        return ok ? value : -1;
+    }
+
 private:
+    /// Sends \a command on modsim's standard input and returns the line it answers.
+    QByteArray ask(const QString &command)
+    {
+        mProcess.readAllStandardOutput();
+        mProcess.write(command.toLatin1() + '\n');
+        QByteArray line;
+        while (!line.endsWith('\n') && mProcess.waitForReadyRead(3000))
+            line += mProcess.readAllStandardOutput();
+        return line;
+    }
+
     QProcess mProcess;
     bool mReady = false;
     quint16 mPort[2] = {0, 0};

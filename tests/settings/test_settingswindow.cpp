@@ -6,7 +6,7 @@
 #include "base/welcome.h"
 #include "links/fakelinkport.h"
 #include "links/links.h"
-#include "links/serialdevicesource.h"
+#include "support/noserialdevices.h"
 #include "support/recordingmessages.h"
 #include "support/testutil.h"
 
@@ -285,17 +285,6 @@ TEST(SettingsWindow, WithoutProductTheUserIsGreetedOnPcSettings)
 
 namespace {
 
-class NoSerialDevices : public SerialDeviceSource
-{
-public:
-    bool list(QList<FoundSerialDevice> *devices) override
-    {
-        devices->clear();
-        return true;
-    }
-    bool exists(const QString &) const override { return false; }
-};
-
 QList<int> openedLinks(const QSignalSpy &spy)
 {
     QList<int> links;
@@ -309,7 +298,7 @@ QList<int> openedLinks(const QSignalSpy &spy)
 TEST(SettingsWindow, ProductChangeReopensEachLinkOnceAndNeverADisabledPort2)
 {
     Fixture f;
-    NoSerialDevices devices;
+    test::NoSerialDevices devices;
     MainWindowOptions o = f.options();
     o.serialDevices = &devices;
     o.linkPorts = [](int, LinkPort::Kind kind) { return std::make_unique<FakeLinkPort>(kind); };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+#include <QFile>
 #include <QString>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -23,6 +25,13 @@ T *child(QWidget *root, const QString &name)
 inline QString settingsFileIn(const QTemporaryDir &dir)
 {
     return dir.filePath(QStringLiteral("Veltrio OEM.exe.ini"));
+}
+
+/// The bytes of the file at \a path; empty when it cannot be read.
+inline QByteArray fileBytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 /// A window named "Main" holding an empty tab control SSTab1.

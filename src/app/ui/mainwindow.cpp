@@ -22,9 +22,11 @@
 #include "params/ui/configurepage.h"
 #include "params/ui/productfields.h"
 #include "radio/ui/configureselectors.h"
+#include "radio/ui/eepromcomparecommand.h"
 #include "radio/ui/eepromeditor.h"
 #include "radio/ui/eepromfilecommands.h"
 #include "radio/ui/eepromprinter.h"
+#include "radio/ui/productiontoolsview.h"
 #include "radio/ui/radiooperations.h"
 #include "radio/ui/remoteoptions.h"
 #include "testpages/ui/commandpage.h"
@@ -77,7 +79,15 @@ MainWindow::MainWindow(const MainWindowOptions &options, QWidget *parent)
     // Read Radio and Write Radio of the Configure pages.
     const RadioOperations::Parts radio{&mState, mLinks, mSettings.get(), mMessages, mEepromEditor, mSelectors,
                                        [this](const QString &text) { setActivityText(text); }};
-    (new RadioOperations(radio, this))->attach(this);
+    auto *operations = new RadioOperations(radio, this);
+    operations->attach(this);
+    // The production tools and the "Compare EE" buttons.
+    const ProductionToolsView::Parts tools{&mState, mMessages, operations, mEepromEditor, mSettings.get(),
+                                           mTimers->timer2()};
+    (new ProductionToolsView(tools, this))->attach(this);
+    auto *compare = new EepromCompareCommand(*mEepromEditor, *mMessages, this);
+    compare->activity = [this](const QString &text) { setActivityText(text); };
+    compare->attach(this);
     qApp->installEventFilter(this);
 }
 

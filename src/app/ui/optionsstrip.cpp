@@ -38,10 +38,19 @@ OptionsStrip::OptionsStrip(QWidget *parent)
     mOtherFeatures = new QGroupBox(tr("Other Features"), this);
     mOtherFeatures->setObjectName(QStringLiteral("Frame5"));
     auto *other = new QHBoxLayout(mOtherFeatures);
-    auto *temp = new QPushButton(tr("Prgm Temp"), mOtherFeatures);
-    temp->setObjectName(QStringLiteral("Prgm_Temp"));
-    temp->hide();
-    other->addWidget(temp);
+    // The production tools; "Prgm Temp" only in temperature mode.
+    const struct { const char *name; const char *caption; } tools[] = {
+        {"RandomChannelSysID_Button", "Rdm ChnSys"},
+        {"Prgm_Temp", "Prgm Temp"},
+        {"TesterButton", "Prog MAC"},
+        {"PairingButton", "Pairing"},
+    };
+    for (const auto &t : tools) {
+        auto *b = new QPushButton(tr(t.caption), mOtherFeatures);
+        b->setObjectName(QString::fromLatin1(t.name));
+        other->addWidget(b);
+    }
+    mOtherFeatures->findChild<QPushButton *>(QStringLiteral("Prgm_Temp"))->hide();
     mOtherFeatures->hide();
     layout->addWidget(mOtherFeatures);
     layout->addStretch(1);

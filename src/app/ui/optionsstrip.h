@@ -12,7 +12,7 @@ namespace veltrio {
 /// "Read/Write with AT Commands" and "Auto Archive EEPROM Settings"
 /// (Check_Array 0..2), the "Security" frame with "Disable EEPROM Protection"
 /// (Frame8_22, Check_Array_4) and the "Other Features" frame (Frame5) with
-/// the "Prgm Temp" button. The two frames stay hidden until a mode shows them.
+/// the production tools' buttons. The two frames stay hidden until a mode shows them.
 class OptionsStrip : public QWidget
 {
     Q_OBJECT

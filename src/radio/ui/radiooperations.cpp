@@ -86,7 +86,8 @@ RadioOptions RadioOperations::currentOptions() const
     return o;
 }
 
-bool RadioOperations::runGuarded(int link, const std::function<void(RadioJob &)> &operation)
+bool RadioOperations::runGuarded(int link, const std::function<void(RadioJob &)> &operation,
+                                 std::optional<RadioOptions> options)
 {
     RadioOperationGuard guard(mParts.state);
     if (!guard.acquired())
@@ -119,7 +120,7 @@ bool RadioOperations::runGuarded(int link, const std::function<void(RadioJob &)>
     RadioJob job;
     job.transaction = &transaction;
     job.link = link & 1;
-    job.options = currentOptions();
+    job.options = options ? *options : currentOptions();
     job.activity = mParts.activity;
     job.archive = [this, product](const EepromImage &image, const QString &comment, bool onlyIfNew) {
         archiveEeprom(mParts.state->programDir, image, product, *mParts.messages, comment, onlyIfNew);
@@ -137,15 +138,18 @@ bool RadioOperations::runGuarded(int link, const std::function<void(RadioJob &)>
     return true;
 }
 
-void RadioOperations::readRadio(int link)
-{
-    runGuarded(link, [this](RadioJob &job) { veltrio::readRadio(job, *this, *mParts.messages); });
-}
-
-bool RadioOperations::writeRadio(int link, bool quiet)
+bool RadioOperations::readRadio(int link, std::optional<RadioOptions> options)
 {
     bool ok = false;
-    runGuarded(link, [&](RadioJob &job) { ok = veltrio::writeRadio(job, *this, *mParts.messages, quiet); });
+    runGuarded(link, [&](RadioJob &job) { ok = veltrio::readRadio(job, *this, *mParts.messages); }, options);
+    return ok;
+}
+
+bool RadioOperations::writeRadio(int link, bool quiet, std::optional<RadioOptions> options)
+{
+    bool ok = false;
+    runGuarded(link, [&](RadioJob &job) { ok = veltrio::writeRadio(job, *this, *mParts.messages, quiet); },
+               options);
     return ok;
 }
 

@@ -9,6 +9,7 @@
 #include <QPointer>
 
 #include <functional>
+#include <optional>
 
 class QAbstractButton;
 class QWidget;
@@ -53,11 +54,19 @@ public:
     /// running operation when it closes.
     void attach(QWidget *root);
 
-    /// Read Radio on \a link.
-    void readRadio(int link);
+    /// Read Radio on \a link; true when the image was read and shown.
+    /// \a options, when given, stand for the controls' (the production tools
+    /// read the EE area of the module on the link, whatever the page says).
+    bool readRadio(int link, std::optional<RadioOptions> options = std::nullopt);
     /// Write Radio on \a link; the quiet form writes the working image as it
     /// is, without confirmation, read or merge. True after a verified write.
-    bool writeRadio(int link, bool quiet = false);
+    bool writeRadio(int link, bool quiet = false, std::optional<RadioOptions> options = std::nullopt);
+
+    /// Runs \a operation on \a link as the one radio operation, with the
+    /// exchange, the options and the stop flag Read Radio has; false when
+    /// another radio operation runs.
+    bool runGuarded(int link, const std::function<void(RadioJob &)> &operation,
+                    std::optional<RadioOptions> options = std::nullopt);
 
     /// The options as the controls hold them now.
     RadioOptions currentOptions() const;
@@ -78,8 +87,6 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    /// Runs \a operation as the one radio operation; false when another runs.
-    bool runGuarded(int link, const std::function<void(RadioJob &)> &operation);
     void onWriteClicked();
     /// The controls that would change what a running operation talks to.
     QList<QPointer<QWidget>> controlsChangingAnOperation() const;

@@ -1,0 +1,294 @@
+// "Compare EE" in the real main window: the "EEPROM Compare" window and its
+// report, Save as text or Rich Text Format by the filter, Print to a PDF,
+// OK, the refusals, and the buttons held while a comparison runs.
+#include "app/ui/mainwindow.h"
+#include "base/products.h"
+#include "base/ui/panefile.h"
+#include "radio/ui/eedifference.h"
+#include "radio/ui/configureselectors.h"
+#include "radio/ui/eepromcomparecommand.h"
+#include "radio/ui/eepromeditor.h"
+#include "radio/ui/eeprompaneview.h"
+#include "support/mainwindowharness.h"
+
+#include "comparedata.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QPlainTextEdit>
+#include <QPrinter>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBlock>
+
+#include <gtest/gtest.h>
+
+using namespace veltrio;
+using namespace veltrio::test;
+
+namespace {
+
+struct Window : MainWindowHarness
+{
+    Window()
+    {
+        chooseProduct(QM7310);
+        compare()->chooseFiles = [this] { return chosen; };
+        compare()->windowCreated = [this](EeDifference *w) {
+            w->chooseSaveFile = [this]() -> std::optional<PaneSaveChoice> { return save; };
+            w->choosePrinter = [this](QPrinter *printer) { return printerSetup ? printerSetup(printer) : false; };
+        };
+        messages.texts.clear();
+    }
+
+    EepromCompareCommand *compare()
+    {
+        return window->findChild<EepromCompareCommand *>(QStringLiteral("EepromCompare"));
+    }
+    EeDifference *dialog() { return window->findChild<EeDifference *>(QStringLiteral("EEDifference")); }
+    QPushButton *compareButton() { return child<QPushButton>(window.get(), QStringLiteral("Button_CompareEEPROM_1")); }
+
+    /// "Compare EE" with \a files chosen; true when a report was written.
+    bool run(const QStringList &files)
+    {
+        chosen = files;
+        QSignalSpy done(compare(), &EepromCompareCommand::finished);
+        compareButton()->click();
+        if (done.isEmpty() && !done.wait(5000))
+            return false;
+        return done.first().first().toBool();
+    }
+    QString reportText()
+    {
+        return dialog()->report()->toPlainText().replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+    }
+
+    QStringList chosen;
+    std::optional<PaneSaveChoice> save;
+    std::function<bool(QPrinter *)> printerSetup;
+};
+
+} // namespace
+
+TEST(CompareWindow, ShowsTheReportBesideAUsableMainWindow)
+{
+    Window w;
+    ASSERT_TRUE(w.run({dataFile("module_a.ee"), dataFile("module_b.txt"), dataFile("module_c.ee")}));
+    EeDifference *d = w.dialog();
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->windowTitle(), QStringLiteral("EEPROM Compare"));
+    EXPECT_TRUE(d->isVisible());
+    EXPECT_FALSE(d->isModal());
+    EXPECT_TRUE(w.window->isEnabled());
+    EXPECT_EQ(w.reportText().toLatin1(), golden("three_files.txt"));
+    EXPECT_EQ(w.window->activityText(), QStringLiteral("Communications Idle"));
+    EXPECT_TRUE(w.messages.texts.isEmpty());
+
+    // The header's captions and file names are bold, nothing else is.
+    QStringList bold;
+    for (QTextBlock b = d->report()->document()->begin(); b.isValid(); b = b.next()) {
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            if (it.fragment().charFormat().fontWeight() >= QFont::Bold)
+                bold << it.fragment().text();
+        }
+    }
+    EXPECT_EQ(bold, (QStringList{QStringLiteral("Address:"), QStringLiteral("Description:"), QStringLiteral("Summary:"),
+                                 QStringLiteral("module_a.ee"), QStringLiteral("module_b.txt"),
+                                 QStringLiteral("module_c.ee")}));
+
+    // A new comparison reuses the window and replaces its report.
+    ASSERT_TRUE(w.run({dataFile("module_a.ee"), dataFile("module_b.txt")}));
+    EXPECT_EQ(w.dialog(), d);
+    EXPECT_EQ(w.reportText().toLatin1(), golden("two_files.txt"));
+
+    // OK closes and discards it.
+    child<QPushButton>(d, QStringLiteral("Button_CompareEEPROM"))->click();
+    EXPECT_FALSE(d->isVisible());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w.dialog() == nullptr; }, 2000));
+}
+
+TEST(CompareWindow, SavesPlainTextOrRtfByTheFilterChosen)
+{
+    Window w;
+    ASSERT_TRUE(w.run({dataFile("module_a.ee"), dataFile("module_b.txt")}));
+    const struct
+    {
+        const char *name;
+        int filter;
+        bool rtf;
+    } cases[] = {{"report.txt", 1, false}, {"report2.txt", 2, true}, {"report.rtf", 3, false}};
+    for (const auto &c : cases) {
+        const QString path = w.dir.filePath(QString::fromLatin1(c.name));
+        w.save = PaneSaveChoice{path, c.filter};
+        child<QPushButton>(w.dialog(), QStringLiteral("Command2"))->click();
+        const QByteArray saved = fileBytes(path);
+        if (c.rtf) {
+            EXPECT_TRUE(saved.startsWith("{\\rtf1")) << c.name;
+            EXPECT_TRUE(saved.contains("{\\b\\cf0 Address:}")) << saved.left(400).constData();
+            EXPECT_TRUE(saved.contains("{\\b\\cf0 module_b.txt}")) << c.name;
+            EXPECT_FALSE(saved.contains("{\\b\\cf0 00")) << c.name;
+            EXPECT_TRUE(saved.contains("Interface Baud Rate Lo     (1)=3F,(1)=D1")) << c.name;
+        } else {
+            EXPECT_EQ(saved, golden("two_files.txt")) << c.name;
+        }
+    }
+    // Cancel writes nothing.
+    w.save.reset();
+    child<QPushButton>(w.dialog(), QStringLiteral("Command2"))->click();
+    EXPECT_TRUE(w.messages.texts.isEmpty());
+}
+
+TEST(CompareWindow, PrintsEachCopyOnceThroughThePrinter)
+{
+    Window w;
+    ASSERT_TRUE(w.run({dataFile("module_a.ee"), dataFile("module_b.txt"), dataFile("module_c.ee")}));
+    auto pages = [](const QByteArray &pdf) {
+        return pdf.count("/Type /Page\n") + pdf.count("/Type /Page>>") + pdf.count("/Type /Page ");
+    };
+    int onePage = 0;
+    for (int copies : {1, 3}) {
+        const QString path = w.dir.filePath(QStringLiteral("report%1.pdf").arg(copies));
+        w.printerSetup = [&](QPrinter *printer) {
+            printer->setOutputFormat(QPrinter::PdfFormat);
+            printer->setOutputFileName(path);
+            printer->setCopyCount(copies);
+            return true;
+        };
+        child<QPushButton>(w.dialog(), QStringLiteral("Command1"))->click();
+        const QByteArray pdf = fileBytes(path);
+        ASSERT_TRUE(pdf.startsWith("%PDF")) << copies;
+        if (copies == 1)
+            onePage = int(pages(pdf));
+        else
+            EXPECT_EQ(pages(pdf), 3 * onePage);
+    }
+    EXPECT_GE(onePage, 1);
+    // Cancel in the printer dialog prints nothing and says nothing.
+    w.printerSetup = nullptr;
+    child<QPushButton>(w.dialog(), QStringLiteral("Command1"))->click();
+    EXPECT_TRUE(w.messages.texts.isEmpty());
+}
+
+TEST(CompareWindow, RefusalsNameTheFileAndLeaveNoHalfReport)
+{
+    Window w;
+    // Cancel: nothing, not even a message.
+    EXPECT_FALSE(w.run({}));
+    EXPECT_TRUE(w.messages.texts.isEmpty());
+    EXPECT_EQ(w.dialog(), nullptr);
+    EXPECT_EQ(w.window->activityText(), QStringLiteral("Communications Idle"));
+
+    // One file: a message, no window.
+    EXPECT_FALSE(w.run({dataFile("module_a.ee")}));
+    ASSERT_EQ(w.messages.texts.size(), 1);
+    EXPECT_TRUE(w.messages.texts.first().startsWith(QStringLiteral("Choose at least two files")));
+    EXPECT_EQ(w.dialog(), nullptr);
+
+    // A good report first; a failing comparison leaves it as it was.
+    ASSERT_TRUE(w.run({dataFile("module_a.ee"), dataFile("module_b.txt")}));
+    for (const char *bad : {"broken.ee", "missing.txt"}) {
+        w.messages.texts.clear();
+        EXPECT_FALSE(w.run({dataFile("module_c.ee"), dataFile(bad), dataFile("module_a.ee")})) << bad;
+        ASSERT_EQ(w.messages.texts.size(), 1) << bad;
+        EXPECT_TRUE(w.messages.texts.first().contains(QDir::toNativeSeparators(dataFile(bad))))
+            << w.messages.texts.first().toStdString();
+        EXPECT_EQ(w.reportText().toLatin1(), golden("two_files.txt")) << bad;
+        EXPECT_EQ(w.window->activityText(), QStringLiteral("Communications Idle")) << bad;
+        EXPECT_TRUE(w.compareButton()->isEnabled()) << bad;
+    }
+}
+
+TEST(CompareWindow, AFailedComparisonGivesTheEditorPaneItsByteBack)
+{
+    Window w;
+    EepromEditor &editor = w.window->eepromEditor();
+    editor.image().setHasImage(true);
+    editor.buildEditorPane();
+    w.window->configureSelectors().showEditorView(true);
+    ASSERT_TRUE(editor.editorViewShown());
+    editor.selectEditorByte(0x42);
+    auto *pane = w.get<EepromPaneView>(QStringLiteral("EE_Editor_Text_3"));
+    const QTextCursor selected = pane->textCursor();
+    ASSERT_TRUE(selected.hasSelection());
+
+    // The user clicks elsewhere in the pane, then a comparison fails: the
+    // byte the editor had selected is selected again.
+    for (const QStringList &files : {QStringList{dataFile("module_a.ee")},
+                                     QStringList{dataFile("module_a.ee"), dataFile("broken.ee")}}) {
+        QTextCursor moved = pane->textCursor();
+        moved.setPosition(0);
+        pane->setTextCursor(moved);
+        EXPECT_FALSE(w.run(files));
+        EXPECT_EQ(pane->textCursor().selectionStart(), selected.selectionStart()) << files.size();
+        EXPECT_EQ(pane->textCursor().selectionEnd(), selected.selectionEnd()) << files.size();
+        EXPECT_EQ(editor.pane().selectedAddress(), 0x42);
+    }
+}
+
+TEST(CompareWindow, ItsTriggersWaitWhileAComparisonRuns)
+{
+    Window w;
+    ASSERT_TRUE(w.run({dataFile("module_a.ee"), dataFile("module_b.txt")}));
+    EeDifference *d = w.dialog();
+    QSignalSpy done(w.compare(), &EepromCompareCommand::finished);
+    w.chosen = {dataFile("module_a.ee"), dataFile("module_c.ee")};
+    w.compareButton()->click();
+    ASSERT_TRUE(done.isEmpty());
+    // The rest runs from the event loop; meanwhile nothing starts it again.
+    EXPECT_TRUE(w.compare()->isRunning());
+    for (int page = 0; page < 3; ++page)
+        EXPECT_FALSE(
+            child<QPushButton>(w.window.get(), QStringLiteral("Button_CompareEEPROM_%1").arg(page))->isEnabled());
+    for (const char *b : {"Command1", "Command2", "Button_CompareEEPROM"})
+        EXPECT_FALSE(child<QPushButton>(d, QString::fromLatin1(b))->isEnabled()) << b;
+    w.compare()->compare(); // refused while running
+    ASSERT_TRUE(done.wait(5000));
+    EXPECT_EQ(done.size(), 1);
+    for (int page = 0; page < 3; ++page)
+        EXPECT_TRUE(
+            child<QPushButton>(w.window.get(), QStringLiteral("Button_CompareEEPROM_%1").arg(page))->isEnabled());
+    for (const char *b : {"Command1", "Command2", "Button_CompareEEPROM"})
+        EXPECT_TRUE(child<QPushButton>(d, QString::fromLatin1(b))->isEnabled()) << b;
+}
+
+TEST(CompareWindow, ClosingTheWindowWhileItFillsEndsTheComparison)
+{
+    Window w;
+    w.chosen = {dataFile("module_a.ee"), dataFile("module_b.txt")};
+    QSignalSpy done(w.compare(), &EepromCompareCommand::finished);
+    w.compareButton()->click();
+    ASSERT_NE(w.dialog(), nullptr);
+    w.dialog()->close();
+    ASSERT_TRUE(done.wait(5000));
+    EXPECT_FALSE(done.first().first().toBool());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w.dialog() == nullptr; }, 2000));
+    EXPECT_TRUE(w.compareButton()->isEnabled());
+    EXPECT_EQ(w.window->activityText(), QStringLiteral("Communications Idle"));
+}
+
+TEST(CompareWindow, TheReportFillsTheWindowAndTheButtonsKeepTheirCorner)
+{
+    Window w;
+    ASSERT_TRUE(w.run({dataFile("module_a.ee"), dataFile("module_b.txt")}));
+    EeDifference *d = w.dialog();
+    auto *ok = child<QPushButton>(d, QStringLiteral("Button_CompareEEPROM"));
+    auto *save = child<QPushButton>(d, QStringLiteral("Command2"));
+    auto *print = child<QPushButton>(d, QStringLiteral("Command1"));
+    for (QSize size : {QSize(520, 240), QSize(900, 600)}) {
+        d->resize(size);
+        QApplication::processEvents();
+        const QRect text = d->report()->geometry();
+        // The report takes the room the buttons leave; the buttons sit in a
+        // row at the bottom right, Save, Print, OK.
+        EXPECT_GT(text.width(), size.width() - 40) << size.width();
+        EXPECT_GT(ok->geometry().right(), size.width() - 30) << size.width();
+        EXPECT_GT(ok->geometry().bottom(), size.height() - 30) << size.width();
+        EXPECT_LT(text.bottom(), ok->geometry().top());
+        EXPECT_LT(save->geometry().right(), print->geometry().left());
+        EXPECT_LT(print->geometry().right(), ok->geometry().left());
+        EXPECT_EQ(save->geometry().top(), ok->geometry().top());
+    }
+}
