@@ -70,8 +70,9 @@ TEST(RowValue, StoreByteTable)
         const FieldDef f = row(c.min, c.max, 1, c.format);
         EXPECT_EQ(storeByteText(f, 0x40, QString::fromLatin1(c.text), image), c.result);
         EXPECT_EQ(image.byte(0x40), c.stored);
-        if (c.result != RowStoreResult::Stored)
+        if (c.result != RowStoreResult::Stored) {
             EXPECT_TRUE(image == before) << "a refused text writes nothing";
+        }
     }
 }
 

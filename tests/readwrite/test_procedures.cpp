@@ -341,8 +341,9 @@ TEST(FamilyWrite, EveryFamilyWritesAndVerifiesItsArea)
         EXPECT_EQ(rig.state.radioStatus, RadioStatusCode::Success) << name(c.product).toStdString();
         const QByteArray after = c.extra ? rig.link.memory(c.module).extra : rig.link.memory(c.module).ee;
         EXPECT_EQ(after.toHex(' '), sent.toHex(' ')) << name(c.product).toStdString() << " at " << c.at;
-        if (!c.extra)
+        if (!c.extra) {
             EXPECT_EQ(rig.link.memory(1 - c.module).ee, otherBefore) << "the other module is untouched";
+        }
         const QList<QByteArray> last = rig.link.sent.mid(rig.link.sent.size() - c.closing.size());
         EXPECT_EQ(last, c.closing) << name(c.product).toStdString() << " at " << c.at;
         EXPECT_EQ(rig.activity.first(), QStringLiteral("Attempting to write EEPROM"));
@@ -376,8 +377,9 @@ TEST(FamilyWrite, MessagesOnTheWire)
         image.setBytes(0, rig.link.memory(1).ee);
         ASSERT_TRUE(writeEeprom(rig.job, WriteProcedure::Remote, image)) << rig.state.radioStatusDetail.toStdString();
         for (const QByteArray &r : std::as_const(rig.link.sent)) {
-            if (r.startsWith('\xCC') && r.size() > 5 && r[1] == '\xCC')
+            if (r.startsWith('\xCC') && r.size() > 5 && r[1] == '\xCC') {
                 EXPECT_EQ(r.left(5), bytes({0xCC, 0xCC, 0x12, 0x34, 0x56}));
+            }
         }
     }
 }
@@ -442,8 +444,9 @@ TEST(FamilyWrite, FailuresStopTheWriteAndNameTheUnit)
         EXPECT_EQ(rig.state.radioStatus, c.code) << c.args;
         EXPECT_EQ(rig.state.radioStatusDetail, QString::fromLatin1(c.detail)) << c.args;
         EXPECT_EQ(rig.link.sent.size(), c.requests) << c.args;
-        if (c.product == QM6490)
+        if (c.product == QM6490) {
             EXPECT_FALSE(rig.link.rts[0].contains(true));
+        }
         EXPECT_EQ(rig.activity.last(), QStringLiteral("Communications idle"));
     }
 }
@@ -561,8 +564,9 @@ TEST(RadioRoute, OneRouteForReadRadioAndWriteRadio)
         EXPECT_EQ(r.preRead, c.preRead) << c.product << "/" << c.area;
         EXPECT_EQ(r.write, c.write) << c.product << "/" << c.area;
         // A read and a write with the same choices reach the same module.
-        if (r.write != W::None)
+        if (r.write != W::None) {
             EXPECT_EQ(isRemote(r.preRead), r.remote);
+        }
     }
 }
 
