@@ -115,6 +115,7 @@ TEST(PaneFile, AFailedWriteSaysWhyAndLeavesTheOldFile)
     QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner);
     const bool written = writePaneFile(document, {path, 1}, &error);
     QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    if (!written) // root may write anyway
+    if (!written) { // root may write anyway
         EXPECT_EQ(readAll(path), QByteArray("old"));
+    }
 }
