@@ -1,7 +1,9 @@
 # Sourced by scripts/run for "--demo": starts the module simulator with two
-# QM7380 modules (the second reached through the air) on a pseudo-terminal,
-# and the program connected to it with a throwaway settings folder, so Read
-# Radio and Write Radio work at once. The user's own settings are not touched.
+# QM7380 modules, one on each of two pseudo-terminals (COM1 for Port 1, COM2
+# for Port 2) with their Program/Normal switches on Normal, and the program
+# connected to them with a throwaway settings folder: Read Radio and Write
+# Radio work at once (the second module also through the air), and so does a
+# range test from Port 1 to Port 2. The user's own settings are not touched.
 
 # run_demo <bin folder> [program arguments...]
 run_demo() {
@@ -9,7 +11,7 @@ run_demo() {
   shift
   local demo
   demo="$(mktemp -d -t veltrio-demo.XXXXXX)"
-  "$bin/modsim" --product QM7380 --pty --second-module \
+  "$bin/modsim" --product QM7380 --pty --switch normal --second-pty --second-switch normal \
     --save-ee "$demo/module1.ee" --second-save-ee "$demo/module2.ee" \
     </dev/null >"$demo/modsim.out" 2>"$demo/modsim.err" &
   local sim=$!
@@ -20,14 +22,22 @@ run_demo() {
     grep -q '^ready' "$demo/modsim.out" && break
     sleep 0.1
   done
-  local pty
-  pty="$(sed -n 's/^m1 pty //p' "$demo/modsim.out")"
-  if [ -z "$pty" ]; then
+  local pty1 pty2
+  pty1="$(sed -n 's/^m1 pty //p' "$demo/modsim.out")"
+  pty2="$(sed -n 's/^m2 pty //p' "$demo/modsim.out")"
+  if [ -z "$pty1" ] || [ -z "$pty2" ]; then
     echo "The module simulator did not start: $(cat "$demo/modsim.err")" >&2
     return 1
   fi
-  printf '[Ports]\nCOM1=%s\n\n[Options]\nNewProduct=2\n' "$pty" >"$demo/Veltrio OEM.exe.ini"
-  echo "Demo: a simulated QM7380 on COM1 ($pty), a second one at 00 A8 3C 0F 0F 0F through the air."
+  {
+    printf '[Ports]\nCOM1=%s\nCOM2=%s\n\n' "$pty1" "$pty2"
+    printf '[Options]\nNewProduct=2\n\n'
+    printf '[Settings]\nPort2Enabled=1\n'
+    printf 'PingTestSelection0=True\nPingTestSelection1=False\nPingTestSelection2=False\n'
+    printf 'PingTestSelection3=False\nPingTestSelection4=False\nPingTestSelection5=False\n'
+  } >"$demo/Veltrio OEM.exe.ini"
+  echo "Demo: a simulated QM7380 on COM1 ($pty1) for Port 1 and one on COM2 ($pty2) for Port 2;"
+  echo "the second also answers at 00 A8 3C 0F 0F 0F through the air."
   echo "Settings for this run only: $demo"
   XDG_CONFIG_HOME="$demo" "$bin/veltrio-oem" "$@"
 }

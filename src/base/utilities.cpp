@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QLocale>
 
 #include <pwd.h>
 #include <unistd.h>
@@ -40,6 +41,11 @@ TimeStamp timeStamp(const QTime &time)
 TimeStamp timeStampNow()
 {
     return timeStamp(QTime::currentTime());
+}
+
+QString timeOfDayText(const QTime &time)
+{
+    return QLocale::system().toString(time, QLocale::LongFormat);
 }
 
 Duration splitDuration(qint64 count)

@@ -30,6 +30,10 @@ struct TimeStamp
 TimeStamp timeStamp(const QTime &time);
 TimeStamp timeStampNow();
 
+/// A time of day in the system's time format, as the range-test panes
+/// stamp their records.
+QString timeOfDayText(const QTime &time);
+
 /// A count of 0.2 s units split into days, hours, minutes, seconds and
 /// milliseconds, in exact integer arithmetic.
 struct Duration

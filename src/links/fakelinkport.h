@@ -31,6 +31,7 @@ public:
     bool isBreakOn() const override { return mBreakOn; }
     bool cts() const override { return mCts; }
     bool dsr() const override { return mDsr; }
+    bool hasModemLines() const override { return mKind == Kind::Serial && mOpen && modemLines; }
     qint64 outputCount() const override { return mOutputCount; }
     bool discardOutput() override;
 
@@ -43,6 +44,8 @@ public:
     int failWrites = 0;
     /// Modem-line calls fail as on a lost device.
     bool failModemCalls = false;
+    /// A serial port with modem lines (false: as a pseudo-terminal).
+    bool modemLines = true;
     QString refusal = QStringLiteral("No such device");
 
     /// Bytes arrive: they wait in the input and readyRead() fires.

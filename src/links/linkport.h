@@ -66,6 +66,9 @@ public:
     virtual bool isBreakOn() const { return false; }
     virtual bool cts() const { return false; }
     virtual bool dsr() const { return false; }
+    /// True when the port has modem lines to read (not a pseudo-terminal,
+    /// not a TCP connection).
+    virtual bool hasModemLines() const { return false; }
     /// Bytes handed to the port and not yet sent.
     virtual qint64 outputCount() const { return 0; }
     /// Drops the bytes not yet sent.

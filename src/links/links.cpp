@@ -455,7 +455,7 @@ void Links::sendBreak(int link, int ms)
         fail(QString::fromLatin1(linktexts::kPortNotOpen));
 }
 
-// --- serial lines the range test reads ---
+// --- what the range test reads of a link ---
 
 bool Links::cts(int link) const
 {
@@ -469,10 +469,16 @@ bool Links::dsr(int link) const
     return !d->config[link].tcp && p && p->isOpen() && p->dsr();
 }
 
-qint64 Links::outputCount(int link) const
+bool Links::hasModemLines(int link) const
 {
     const LinkPort *p = d->serial[link].get();
-    return !d->config[link].tcp && p && p->isOpen() ? p->outputCount() : 0;
+    return !d->config[link].tcp && p && p->isOpen() && p->hasModemLines();
+}
+
+qint64 Links::outputCount(int link) const
+{
+    const LinkPort *p = d->config[link].tcp ? d->tcp[link].get() : d->serial[link].get();
+    return p && p->isOpen() ? p->outputCount() : 0;
 }
 
 void Links::discardOutput(int link)

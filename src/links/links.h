@@ -87,7 +87,7 @@ public:
     // --- the link operations ---
     bool openLink(int link);
     void closeLink(int link);
-    /// Hands \a data to the link in one piece; false when it could not be sent.
+    /// Hands \a data to the link in one go; false when it could not be sent.
     bool sendTxData(int link, const QByteArray &data);
     /// Takes the bytes waiting on the link (also kept as rxChunk(link)). The
     /// receive events collect arriving bytes by themselves, so this mostly
@@ -105,10 +105,14 @@ public:
     void requestReopen(int link);
     bool reopenPending(int link) const;
 
-    // --- what the range test reads of a serial link ---
+    // --- what the range test reads of a link ---
     bool cts(int link) const;
     bool dsr(int link) const;
+    /// True for an open serial link whose port has modem lines.
+    bool hasModemLines(int link) const;
+    /// Bytes handed to the link (serial or TCP) and not sent yet.
     qint64 outputCount(int link) const;
+    /// Drops the output of a serial link that has not gone yet.
     void discardOutput(int link);
 
     /// Link state text: "Open", "Unavailable", "Connected" or "Closed".

@@ -37,6 +37,7 @@ public:
     bool isBreakOn() const override { return mBreakOn; }
     bool cts() const override;
     bool dsr() const override;
+    bool hasModemLines() const override { return mPort.isOpen() && mModemLines; }
     qint64 outputCount() const override;
     bool discardOutput() override;
 

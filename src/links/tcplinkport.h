@@ -28,6 +28,7 @@ public:
 
     bool write(const QByteArray &data) override;
     QByteArray readAll() override;
+    qint64 outputCount() const override { return mSocket.bytesToWrite(); }
 
 private:
     QTcpSocket mSocket;

@@ -72,7 +72,8 @@ void ApiFrameReceiver::act(int link, const QByteArray &frame)
         return;
     case ReceiveData:
         mRx->portApiMac[link] = payload.mid(6, 6);
-        mRx->rxAccumulator[link] = payload.mid(12);
+        // A packet the module splits over several frames comes together here.
+        mRx->rxAccumulator[link] += payload.mid(12);
         return;
     case Address:
         mRx->portApiMac[link] = payload.left(6);

@@ -13,7 +13,7 @@ class TransactionLink;
 struct ApiReceiveState
 {
     QByteArray portApiMac[2];      ///< sender of the last 83h frame, or the 84h address
-    QByteArray rxAccumulator[2];   ///< data of the last 83h frame (replaced each time)
+    QByteArray rxAccumulator[2];   ///< data of the 83h frames, in order; the reader empties it
     bool apiQuerySeen = false;     ///< an 80h frame came
     bool apiResetSeen = false;     ///< an AAh frame came
     int apiTxStatus = 0;           ///< 0 waiting, 1 an 82h with status 00, 2 another status

@@ -4,6 +4,12 @@
 
 namespace veltrio {
 
+bool TransactionLink::isUsable(int link) const
+{
+    const QString state = stateText(link);
+    return state == QLatin1String("Open") || state == QLatin1String("Connected");
+}
+
 LinksTransactionLink::LinksTransactionLink(Links *links, QObject *parent)
     : TransactionLink(parent), mLinks(links)
 {
@@ -28,6 +34,36 @@ void LinksTransactionLink::setRtsLine(bool level, int link)
 bool LinksTransactionLink::sendTxData(int link, const QByteArray &data)
 {
     return mLinks->sendTxData(link, data);
+}
+
+QString LinksTransactionLink::stateText(int link) const
+{
+    return mLinks->stateText(link);
+}
+
+bool LinksTransactionLink::hasModemLines(int link) const
+{
+    return mLinks->hasModemLines(link);
+}
+
+bool LinksTransactionLink::dsr(int link) const
+{
+    return mLinks->dsr(link);
+}
+
+qint64 LinksTransactionLink::outputCount(int link) const
+{
+    return mLinks->outputCount(link);
+}
+
+void LinksTransactionLink::discardOutput(int link)
+{
+    mLinks->discardOutput(link);
+}
+
+void LinksTransactionLink::sendBreak(int link, int ms)
+{
+    mLinks->sendBreak(link, ms);
 }
 
 } // namespace veltrio

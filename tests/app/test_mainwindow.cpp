@@ -134,6 +134,10 @@ TEST(MainWindowKeys, F10RunsOnlyOnRangeTestWhileIdle)
     EXPECT_EQ(clicks.count(), 0);
 
     tabs->setCurrentIndex(MainWindow::TabRangeTest);
+    // What F10 starts is one short step that sends nothing.
+    child<QRadioButton>(&w, QStringLiteral("Test_Selection_Option_5"))->setChecked(true);
+    child<QRadioButton>(&w, QStringLiteral("TestType_Option_3"))->setChecked(true);
+    child<QLineEdit>(&w, QStringLiteral("Text3"))->setText(QStringLiteral("50"));
     QTest::keyRelease(text2, Qt::Key_F9);
     EXPECT_EQ(clicks.count(), 0);
     QTest::keyRelease(text2, Qt::Key_F10); // from a text box of the page

@@ -30,6 +30,7 @@ struct RangePane
     LineErrorReport *report;
     QByteArray partial[2];
     qint64 throughput = 0;
+    qint64 errorCount = 9; ///< the range test's count, which the label shows
 
     RangePane()
     {
@@ -57,6 +58,7 @@ struct RangePane
             throughput += partial[link].size();
             return std::exchange(partial[link], QByteArray());
         };
+        report->countError = [this] { errors->setText(linktexts::formatCount(++errorCount)); };
         f.openSerial(1);
         f.state.stopRequested.turnOff(); // a test runs
     }
@@ -105,7 +107,7 @@ TEST(LineErrorReport, ParityErrorWithTimeStampGoesOnTopInRed)
 TEST(LineErrorReport, CountGetsItsThousandsSeparator)
 {
     RangePane r;
-    r.errors->setText(QStringLiteral("999"));
+    r.errorCount = 999;
     r.f.serial[1]->raiseLineEvent(LineEvent::Framing);
     EXPECT_EQ(r.errors->text(), QStringLiteral("1,000"));
     r.f.serial[1]->raiseLineEvent(LineEvent::Framing);

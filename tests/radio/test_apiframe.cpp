@@ -1,5 +1,5 @@
 // The QM6430 frame builder and the frame receiver.
-#include "fakeradiolink.h"
+#include "support/fakeradiolink.h"
 
 #include "base/eepromimage.h"
 #include "base/sharedstate.h"

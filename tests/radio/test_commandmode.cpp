@@ -1,6 +1,6 @@
 // Command-mode and configuration-mode entry and exit per product family,
 // and the status codes they leave.
-#include "fakeradiolink.h"
+#include "support/fakeradiolink.h"
 
 #include "base/products.h"
 #include "base/sharedstate.h"

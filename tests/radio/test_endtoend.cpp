@@ -21,8 +21,8 @@ namespace {
 
 enum class Transport { Tcp, Pty };
 
-/// The simulator's pattern image: byte i is i*7+3, with the module's
-/// address bytes at its address place.
+/// The simulator's pattern image (--image pattern): byte i is i*7+3, with
+/// the module's address bytes at its address place.
 QByteArray patternImage(int addressAt, const QByteArray &address)
 {
     QByteArray ee(256, '\0');
@@ -75,12 +75,14 @@ struct Program
 class EndToEnd : public ::testing::TestWithParam<Transport>
 {
 protected:
+    /// The module's front-end, and the pattern image the reads are held against.
     QStringList front(const char *prefix = "") const
     {
         const QString p = QString::fromLatin1(prefix);
-        return GetParam() == Transport::Tcp
-                   ? QStringList{QStringLiteral("--%1tcp").arg(p), QStringLiteral("0")}
-                   : QStringList{QStringLiteral("--%1pty").arg(p)};
+        const QStringList image{QStringLiteral("--%1image").arg(p), QStringLiteral("pattern")};
+        return (GetParam() == Transport::Tcp ? QStringList{QStringLiteral("--%1tcp").arg(p), QStringLiteral("0")}
+                                             : QStringList{QStringLiteral("--%1pty").arg(p)})
+            + image;
     }
 };
 
@@ -162,7 +164,8 @@ TEST_P(EndToEnd, Qm6430RegistersAndFrames)
 TEST_P(EndToEnd, RemoteReadThroughTheAir)
 {
     ModsimProcess sim(QStringList{QStringLiteral("--product"), QStringLiteral("QM7380"),
-                                  QStringLiteral("--second-module")} + front());
+                                  QStringLiteral("--second-image"), QStringLiteral("pattern")}
+                      + front());
     ASSERT_TRUE(sim.ready());
     Program p;
     p.state.productIndex = QM7380;

@@ -1,5 +1,5 @@
 // SendAndExpect: the whole-buffer match, the reply slice, the own deadline.
-#include "fakeradiolink.h"
+#include "support/fakeradiolink.h"
 
 #include "base/sharedstate.h"
 #include "radio/transaction.h"

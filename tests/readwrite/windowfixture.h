@@ -98,27 +98,44 @@ inline QStringList simArgs(int product, Transport transport, const QStringList &
     return args + more;
 }
 
+/// Writes the settings that put \a link of the window on module \a module
+/// of \a sim: a gateway address and port, or the COM slot's pty binding.
+inline void storeLinkSettings(const QString &settingsFile, int link, Transport transport, const ModsimProcess &sim,
+                              int module)
+{
+    SettingsStore s(settingsFile);
+    auto put = [&s](const char *section, const QString &key, const QString &value) {
+        s.write(QString::fromLatin1(section), key, value);
+    };
+    const QString port = QStringLiteral("Port%1").arg(link + 1);
+    if (transport == Transport::Tcp) {
+        put("Settings", port + QStringLiteral(" USB"), QStringLiteral("False"));
+        put("Settings", port + QStringLiteral(" TCP"), QStringLiteral("True"));
+        const char *octets[] = {"127", "0", "0", "1"};
+        for (int i = 0; i < 4; ++i)
+            put("Settings", port + QStringLiteral(" TCP%1").arg(i + 1), QString::fromLatin1(octets[i]));
+        put("Settings", QStringLiteral("TCP PortNumber%1").arg(link), QString::number(sim.port(module)));
+    } else {
+        put("Ports", QStringLiteral("COM%1").arg(link + 1), sim.pty(module));
+    }
+    s.sync();
+}
+
 class RadioWindow
 {
 public:
     /// The window with the lab build (so every memory area is offered), a
     /// reply deadline of \a replyMs, link 1 connected to module 1 of \a sim
-    /// and \a product chosen.
-    RadioWindow(ModsimProcess &sim, Transport transport, int product, int replyMs = 1500) : mSim(sim)
+    /// (and with \a linkCount 2, link 2 to module 2) and \a product chosen.
+    RadioWindow(ModsimProcess &sim, Transport transport, int product, int replyMs = 1500, int linkCount = 1)
+        : mSim(sim)
     {
         store("Options", "Build", QStringLiteral("Sys_WorkBench52863"));
         store("Settings", "RadioReplyTimeout", QString::number(replyMs));
-        if (transport == Transport::Tcp) {
-            store("Settings", "Port1 USB", QStringLiteral("False"));
-            store("Settings", "Port1 TCP", QStringLiteral("True"));
-            const char *octets[] = {"127", "0", "0", "1"};
-            for (int i = 0; i < 4; ++i)
-                store("Settings", QStringLiteral("Port1 TCP%1").arg(i + 1).toLatin1().constData(),
-                      QString::fromLatin1(octets[i]));
-            store("Settings", "TCP PortNumber0", QString::number(sim.port()));
-        } else {
-            store("Ports", "COM1", sim.pty());
-        }
+        if (linkCount > 1)
+            store("Settings", "Port2Enabled", QStringLiteral("1"));
+        for (int link = 0; link < linkCount; ++link)
+            storeLinkSettings(settingsFileIn(mDir), link, transport, sim, link);
 
         MainWindowOptions o;
         o.messages = &messages;
@@ -128,9 +145,11 @@ public:
         window = std::make_unique<MainWindow>(o);
         window->load();
         window->state().programDir = mDir.path() + QLatin1Char('/');
-        if (transport == Transport::Tcp)
-            get<QPushButton>(QStringLiteral("OpenPort_0"))->click();
-        EXPECT_TRUE(window->links().isUsable(0)) << window->links().stateText(0).toStdString();
+        for (int link = 0; link < linkCount; ++link) {
+            if (transport == Transport::Tcp)
+                get<QPushButton>(QStringLiteral("OpenPort_%1").arg(link))->click();
+            EXPECT_TRUE(window->links().isUsable(link)) << window->links().stateText(link).toStdString();
+        }
 
         chooseProduct(product);
         messages.texts.clear();

@@ -10,6 +10,9 @@
 #include "links/serialdevicesource.h"
 #include "links/ui/lineerrorreport.h"
 #include "links/ui/linkstatusview.h"
+#include "radio/transactionlink.h"
+#include "testpages/rangetestengine.h"
+#include "testpages/ui/rangetestpage.h"
 
 namespace veltrio {
 
@@ -29,6 +32,17 @@ void MainWindow::buildLinks()
 
     mLinkView = new LinkStatusView(mLinks, mStatusBar1, this);
     mLineErrors = new LineErrorReport(mLinks, &mState, this);
+
+    // The Range Test page runs on the links; a line error during a test
+    // takes its partial packet and adds to its error count.
+    RangeTestPage::Services range;
+    range.state = &mState;
+    range.links = new LinksTransactionLink(mLinks, this);
+    range.messages = mMessages;
+    range.activity = [this](const QString &text) { setActivityText(text); };
+    mRangeTest->attach(range);
+    mLineErrors->takePartialPacket = [this](int link) { return mRangeTest->engine()->takePartialPacket(link); };
+    mLineErrors->countError = [this] { mRangeTest->engine()->countError(); };
 
     PcSettingsPage::Services services;
     services.links = mLinks;

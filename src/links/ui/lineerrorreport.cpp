@@ -1,12 +1,10 @@
 #include "links/ui/lineerrorreport.h"
 
 #include "base/sharedstate.h"
+#include "base/utilities.h"
 #include "links/links.h"
-#include "links/linktexts.h"
 
 #include <QAbstractButton>
-#include <QLabel>
-#include <QLocale>
 #include <QPlainTextEdit>
 #include <QTextCursor>
 #include <QTextEdit>
@@ -49,9 +47,7 @@ void LineErrorReport::report(int link, const QString &message)
         red.setForeground(Qt::red);
         auto *stamp = mWindow->findChild<QAbstractButton *>(QStringLiteral("Check_PingTimeStamp"));
         if (stamp && stamp->isChecked())
-            cursor.insertText(QLocale::system().toString(QTime::currentTime(), QLocale::LongFormat)
-                                  + QLatin1Char('\n'),
-                              bold);
+            cursor.insertText(timeOfDayText(QTime::currentTime()) + QLatin1Char('\n'), bold);
         cursor.insertText(message + QLatin1Char('\n'), red);
         cursor.insertText(QString::fromLatin1(partial), red);
         // Typing or appending afterwards goes on in plain black.
@@ -59,10 +55,8 @@ void LineErrorReport::report(int link, const QString &message)
             rich->setCurrentCharFormat(plain);
     }
 
-    if (auto *errors = mWindow->findChild<QLabel *>(QStringLiteral("Label_Errors"))) {
-        errors->setTextFormat(Qt::PlainText);
-        errors->setText(linktexts::formatCount(linktexts::parseCount(errors->text()) + 1));
-    }
+    if (countError)
+        countError();
 }
 
 } // namespace veltrio

@@ -1,6 +1,7 @@
 #include "engine/simconfig.h"
 
 #include "engine/eefile.h"
+#include "engine/factoryimage.h"
 #include "engine/hextext.h"
 
 #include <QHash>
@@ -16,6 +17,9 @@ Module options (prefix with "second-" for the second module, e.g. --second-ee):
   --tcp PORT           serve the module on 127.0.0.1:PORT (0: a free port, printed)
   --pty                serve the module on a pseudo-terminal (its path is printed)
   --ee FILE            EEPROM image (.ee: one hex byte per line, 256 lines)
+  --image factory|pattern
+                       without --ee: the product's factory settings (default), or a
+                       recognisable pattern whose settings are mostly out of range
   --static1 FILE       static area 1 (256 lines)        --static2 FILE   static area 2
   --extra FILE         extra area (128 lines)
   --save-ee FILE       save the EEPROM here after every change
@@ -44,7 +48,7 @@ const QStringList kModuleValueOptions = {
     QStringLiteral("static2"), QStringLiteral("extra"), QStringLiteral("save-ee"),
     QStringLiteral("address"), QStringLiteral("switch"), QStringLiteral("slow"),
     QStringLiteral("garble"), QStringLiteral("late"), QStringLiteral("late-at"),
-    QStringLiteral("fail-at")};
+    QStringLiteral("fail-at"), QStringLiteral("image")};
 const QStringList kModuleFlagOptions = {QStringLiteral("pty"), QStringLiteral("silent"),
                                         QStringLiteral("write-protect")};
 
@@ -104,6 +108,13 @@ bool buildModule(const Raw &raw, const ProductDef *fallbackProduct, int index, M
         }
     }
     m->memory = ModuleMemory::pattern(m->product->addressAt, address);
+    const QString image = raw.values.value(QStringLiteral("image"), QStringLiteral("factory")).toLower();
+    if (image == QLatin1String("factory")) {
+        m->memory.ee = factoryImage(*m->product, address);
+    } else if (image != QLatin1String("pattern")) {
+        *error = QStringLiteral("--image: factory or pattern");
+        return false;
+    }
     if (!loadArea(raw.values.value(QStringLiteral("ee")), ModuleMemory::kEeSize, &m->memory.ee, error)
         || !loadArea(raw.values.value(QStringLiteral("static1")), ModuleMemory::kStaticSize,
                      &m->memory.static1, error)

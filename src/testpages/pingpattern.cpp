@@ -1,0 +1,165 @@
+#include "testpages/pingpattern.h"
+
+namespace veltrio {
+
+PingPattern::PingPattern(QByteArrayView pattern)
+{
+    mEmpty = pattern.isEmpty();
+    qsizetype segmentStart = 0;
+    auto closeSegment = [&] {
+        if (mTokens.size() > segmentStart)
+            mSegments.append({segmentStart, mTokens.size() - segmentStart});
+        segmentStart = mTokens.size();
+    };
+    for (qsizetype i = 0; i < pattern.size(); ++i) {
+        const quint8 c = quint8(pattern[i]);
+        Token t;
+        switch (c) {
+        case '*':
+            if (i == 0)
+                mLeadingStar = true;
+            if (i == pattern.size() - 1)
+                mTrailingStar = true;
+            closeSegment();
+            continue;
+        case '?':
+            t.kind = Token::Any;
+            break;
+        case '#':
+            t.kind = Token::Digit;
+            break;
+        case '[': {
+            const qsizetype close = pattern.indexOf(']', i + 1);
+            if (close <= i + 1) {
+                t.byte = c; // no list: the bracket stands for itself
+                break;
+            }
+            QByteArrayView list = pattern.sliced(i + 1, close - i - 1);
+            const bool negate = list.size() > 1 && list[0] == '!';
+            if (negate)
+                list = list.sliced(1);
+            std::bitset<256> set;
+            for (qsizetype k = 0; k < list.size(); ++k) {
+                const quint8 from = quint8(list[k]);
+                if (k + 2 < list.size() && list[k + 1] == '-') {
+                    const quint8 to = quint8(list[k + 2]);
+                    for (int b = from; b <= to; ++b)
+                        set.set(b);
+                    k += 2;
+                } else {
+                    set.set(from);
+                }
+            }
+            if (negate)
+                set.flip();
+            t.kind = Token::Set;
+            t.set = int(mSets.size());
+            mSets.append(set);
+            i = close;
+            break;
+        }
+        default:
+            t.byte = c;
+            break;
+        }
+        mTokens.append(t);
+    }
+    closeSegment();
+}
+
+QByteArray PingPattern::escaped(QByteArrayView literal)
+{
+    QByteArray out;
+    out.reserve(literal.size());
+    for (char c : literal) {
+        switch (c) {
+        case '?': out += "[?]"; break;
+        case '*': out += "[*]"; break;
+        case '[': out += "[[]"; break;
+        case '#': out += "[#]"; break;
+        default: out += c; break;
+        }
+    }
+    return out;
+}
+
+qsizetype PingPattern::fixedLength() const
+{
+    if (!mSegments.isEmpty() && (mLeadingStar || mTrailingStar || mSegments.size() > 1))
+        return -1;
+    if (mSegments.isEmpty())
+        return mLeadingStar ? -1 : 0;
+    return mSegments.first().length;
+}
+
+bool PingPattern::tokenMatches(const Token &t, quint8 b) const
+{
+    switch (t.kind) {
+    case Token::Byte: return b == t.byte;
+    case Token::Any: return true;
+    case Token::Digit: return b >= '0' && b <= '9';
+    case Token::Set: return mSets[t.set].test(b);
+    }
+    return false;
+}
+
+bool PingPattern::segmentAt(int s, QByteArrayView text, qsizetype pos) const
+{
+    const Segment &seg = mSegments[s];
+    if (pos < 0 || pos + seg.length > text.size())
+        return false;
+    const Token *t = mTokens.constData() + seg.first;
+    const char *b = text.data() + pos;
+    for (qsizetype k = 0; k < seg.length; ++k) {
+        if (!tokenMatches(t[k], quint8(b[k])))
+            return false;
+    }
+    return true;
+}
+
+qsizetype PingPattern::findSegment(int s, QByteArrayView text, qsizetype from) const
+{
+    const qsizetype last = text.size() - mSegments[s].length;
+    for (qsizetype p = qMax<qsizetype>(from, 0); p <= last; ++p) {
+        if (segmentAt(s, text, p))
+            return p;
+    }
+    return -1;
+}
+
+bool PingPattern::matches(QByteArrayView text) const
+{
+    const int n = int(mSegments.size());
+    if (n == 0)
+        return mLeadingStar || text.isEmpty();
+    qsizetype from = 0;
+    qsizetype to = text.size();
+    int first = 0;
+    int end = n;
+    if (!mLeadingStar) {
+        if (!segmentAt(0, text, 0))
+            return false;
+        from = mSegments[0].length;
+        first = 1;
+    }
+    if (!mTrailingStar) {
+        if (end - 1 < first) // the only segment is anchored at both ends
+            return from == to;
+        const qsizetype start = to - mSegments[n - 1].length;
+        if (start < from || !segmentAt(n - 1, text, start))
+            return false;
+        to = start;
+        end = n - 1;
+    }
+    // The segments between the anchored ones, each as early as it fits.
+    const QByteArrayView inner = text.first(to);
+    for (int s = first; s < end; ++s) {
+        const qsizetype p = findSegment(s, inner, from);
+        if (p < 0)
+            return false;
+        from = p + mSegments[s].length;
+    }
+    return true;
+}
+
+} // namespace veltrio

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QList>
+
+#include <bitset>
+
+namespace veltrio {
+
+/// The packet a range test expects, as a wildcard pattern over bytes: "?"
+/// any one byte, "*" any run of bytes (also none), "#" one decimal digit, a
+/// bracketed list one byte of the list ("[abc]", ranges "[a-f]", "[!x]" for
+/// any byte but x); every other byte stands for itself, case and all. The
+/// bytes ?, *, [ and # themselves are written "[?]", "[*]", "[[]" and "[#]".
+/// A "[" without its "]" stands for itself.
+///
+/// The pattern is cut at its stars into fixed-length segments, so a match is
+/// found by sliding each segment along the text; nothing is searched twice.
+class PingPattern
+{
+public:
+    PingPattern() = default;
+    explicit PingPattern(QByteArrayView pattern);
+
+    /// \a literal with ?, *, [ and # written as "[?]", "[*]", "[[]" and "[#]".
+    static QByteArray escaped(QByteArrayView literal);
+
+    /// True when the pattern holds nothing; an empty pattern matches no packet.
+    bool isEmpty() const { return mEmpty; }
+    /// The number of bytes a match takes when the pattern has no star, else -1.
+    qsizetype fixedLength() const;
+
+    /// The whole of \a text matches.
+    bool matches(QByteArrayView text) const;
+
+    /// One fixed-length stretch between stars.
+    struct Segment
+    {
+        qsizetype first = 0; ///< index of its first token
+        qsizetype length = 0;
+    };
+    const QList<Segment> &segments() const { return mSegments; }
+    bool leadingStar() const { return mLeadingStar; }
+    bool trailingStar() const { return mTrailingStar; }
+
+    /// Segment \a s matches \a text at \a pos (the segment fits there).
+    bool segmentAt(int s, QByteArrayView text, qsizetype pos) const;
+    /// The first position from \a from at which segment \a s fits and
+    /// matches, or -1.
+    qsizetype findSegment(int s, QByteArrayView text, qsizetype from) const;
+
+private:
+    struct Token
+    {
+        enum Kind : quint8 { Byte, Any, Digit, Set };
+        Kind kind = Byte;
+        quint8 byte = 0;
+        int set = -1; ///< index into mSets
+    };
+    bool tokenMatches(const Token &t, quint8 b) const;
+
+    QList<Token> mTokens;
+    QList<std::bitset<256>> mSets;
+    QList<Segment> mSegments;
+    bool mLeadingStar = false;
+    bool mTrailingStar = false;
+    bool mEmpty = true;
+};
+
+} // namespace veltrio

@@ -1,0 +1,425 @@
+// The Range Test page's own controls: its number boxes, the timed-test
+// length, the test types, the views, the files it loads and the panes it
+// saves.
+#include "rangerig.h"
+
+#include "support/testutil.h"
+
+#include "testpages/ui/rangepaneview.h"
+#include "testpages/ui/rangetestpage.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextEdit>
+
+#include <gtest/gtest.h>
+
+using namespace veltrio;
+using namespace veltrio::test;
+
+namespace {
+
+struct Page
+{
+    SharedState state;
+    RangeLink link;
+    RecordingMessages messages;
+    RangeTestPage page;
+    QTemporaryDir dir;
+
+    Page()
+    {
+        state.productIndex = QM7310;
+        state.stopRequested.turnOn();
+        state.programDir = dir.path() + QLatin1Char('/');
+        page.attach({&state, &link, &messages, nullptr, {}});
+        child<QRadioButton>(&page, QStringLiteral("TerminalDisplay_2"))->setChecked(true); // "ASCII" as set up
+        page.resize(1100, 800);
+        page.show();
+        page.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&page));
+        leave(); // no box holds the focus to begin with
+    }
+    template<typename T = QWidget>
+    T *get(const char *name) { return child<T>(&page, QString::fromLatin1(name)); }
+    void enter(QWidget *w)
+    {
+        w->setFocus(Qt::TabFocusReason);
+        QCoreApplication::processEvents();
+    }
+    void leave()
+    {
+        get<QPushButton>("Button_Clear")->setFocus(Qt::TabFocusReason);
+        QCoreApplication::processEvents();
+    }
+    QString write(const char *name, const QByteArray &bytes)
+    {
+        const QString path = dir.filePath(QString::fromLatin1(name));
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size());
+        return path;
+    }
+};
+
+} // namespace
+
+TEST(RangePage, NumberBoxesTable)
+{
+    Page p;
+    struct Case
+    {
+        const char *box;
+        const char *before;
+        const char *typed;
+        const char *left; ///< the box's text once the focus has left it
+        const char *message;
+    };
+    const Case cases[] = {
+        {"Text2", "64", "12345", "1234", nullptr},
+        {"Text2", "64", "0", "64", "Packet Size has a minimum value of 1 and a maximum value of 9999."},
+        {"Text2", "64", "007", "7", nullptr},
+        {"Text2", "64", "1x2", "12", nullptr},
+        {"Text3", "1000", "10000", "1000", "Rx Timeout has a minimum value of 1 and a maximum value of 9999."},
+        {"Text3", "1000", "9999", "9999", nullptr},
+        {"Text5", "10", "0", "0", nullptr},
+        {"Text5", "10", "99999", "99999", nullptr},
+        {"Text5", "10", "", "10", nullptr},                 // left empty: the old text
+        {"Text4_1", "5", "1000000", "100000", nullptr},     // six characters at most
+        {"Text4_1", "5", "0", "5", "Number of Runs has a minimum value of 1 and a maximum value of 999999."},
+    };
+    for (const Case &c : cases) {
+        auto *box = p.get<QLineEdit>(c.box);
+        box->setText(QString::fromLatin1(c.before));
+        p.messages.texts.clear();
+        p.enter(box);
+        EXPECT_TRUE(box->hasSelectedText() || box->text().isEmpty()) << c.box;
+        box->clear();
+        QTest::keyClicks(box, QString::fromLatin1(c.typed));
+        p.leave();
+        EXPECT_EQ(box->text(), QString::fromLatin1(c.left)) << c.box << " typed " << c.typed;
+        EXPECT_EQ(p.messages.texts, c.message ? QStringList{QString::fromLatin1(c.message)} : QStringList())
+            << c.box << " typed " << c.typed;
+    }
+    // Esc puts back what the box held when it got the focus.
+    auto *size = p.get<QLineEdit>("Text2");
+    size->setText(QStringLiteral("64"));
+    p.enter(size);
+    QTest::keyClicks(size, QStringLiteral("99"));
+    QTest::keyClick(size, Qt::Key_Escape);
+    EXPECT_EQ(size->text(), QStringLiteral("64"));
+    p.leave();
+    // A pasted text that is no number does not get in.
+    p.enter(size);
+    size->selectAll();
+    size->insert(QStringLiteral("a1"));
+    EXPECT_EQ(size->text(), QStringLiteral("64"));
+}
+
+TEST(RangePage, TimedLengthBoxes)
+{
+    Page p;
+    auto *seconds = p.get<QLineEdit>("Text4_0");
+    QLineEdit *field[3] = {p.get<QLineEdit>("Label_TimedTest_0"), p.get<QLineEdit>("Label_TimedTest_1"),
+                           p.get<QLineEdit>("Label_TimedTest_2")};
+    // A length from the settings shows normalised.
+    seconds->setText(QStringLiteral("5400"));
+    EXPECT_EQ(field[0]->text() + field[1]->text() + field[2]->text(), QStringLiteral("013000"));
+
+    seconds->setText(QStringLiteral("0"));
+    p.enter(field[0]);
+    field[0]->selectAll();
+    QTest::keyClicks(field[0], QStringLiteral("2x"));
+    p.enter(field[1]);
+    EXPECT_EQ(field[0]->text(), QStringLiteral("02"));
+    EXPECT_EQ(seconds->text(), QStringLiteral("7200"));
+    field[1]->selectAll();
+    QTest::keyClicks(field[1], QStringLiteral("75"));
+    p.leave();
+    EXPECT_EQ(seconds->text(), QStringLiteral("11700")); // 2 h 75 min
+    EXPECT_EQ(field[0]->text() + QLatin1Char(':') + field[1]->text() + QLatin1Char(':') + field[2]->text(),
+              QStringLiteral("03:15:00"));
+    // Emptied: what it held when it got the focus.
+    p.enter(field[2]);
+    field[2]->setText(QStringLiteral("7"));
+    p.leave();
+    p.enter(field[2]);
+    field[2]->clear();
+    p.leave();
+    EXPECT_EQ(field[2]->text(), QStringLiteral("07"));
+    // Left and Right on release move between the three.
+    p.enter(field[1]);
+    QTest::keyRelease(field[1], Qt::Key_Right);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(field[2]->hasFocus());
+    QTest::keyRelease(field[2], Qt::Key_Right);
+    EXPECT_TRUE(field[2]->hasFocus());
+    QTest::keyRelease(field[2], Qt::Key_Left);
+    QTest::keyRelease(field[1], Qt::Key_Left);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(field[0]->hasFocus());
+}
+
+TEST(RangePage, TestTypeColoursAndCaption)
+{
+    Page p;
+    auto grey = [](QWidget *w) {
+        return w->palette().color(QPalette::WindowText) == QApplication::palette().color(QPalette::Disabled,
+                                                                                         QPalette::WindowText);
+    };
+    auto *caption = p.get<QLabel>("Label43_13");
+    p.get<QRadioButton>("TestType_Option_2")->setChecked(true);
+    EXPECT_EQ(caption->text(), QStringLiteral("Runs Remaining:"));
+    EXPECT_FALSE(grey(caption));
+    EXPECT_FALSE(grey(p.get("Text4_1")));
+    EXPECT_TRUE(grey(p.get("Label_TimedTest_0")));
+    p.get<QRadioButton>("TestType_Option_1")->setChecked(true);
+    EXPECT_EQ(caption->text(), QStringLiteral("Time Remaining:"));
+    EXPECT_TRUE(grey(p.get("Text4_1")));
+    EXPECT_FALSE(grey(p.get("Label_TimedTest_0")));
+    EXPECT_FALSE(grey(p.get("Label_TimedTest_3")));
+    for (const char *other : {"TestType_Option_0", "TestType_Option_3", "TestType_Option_4"}) {
+        p.get<QRadioButton>(other)->setChecked(true);
+        EXPECT_TRUE(grey(caption)) << other;
+        EXPECT_TRUE(grey(p.get("Label13"))) << other;
+        EXPECT_TRUE(grey(p.get("Label_TimedTest_2"))) << other;
+        EXPECT_EQ(caption->text(), QStringLiteral("Time Remaining:")) << other; // unchanged
+    }
+}
+
+TEST(RangePage, ViewsAndSources)
+{
+    Page p;
+    auto shown = [&p](const char *base) {
+        return p.get(QString::fromLatin1(base).append(QStringLiteral("_0")).toLatin1().constData())->isVisible()
+            && p.get(QString::fromLatin1(base).append(QStringLiteral("_1")).toLatin1().constData())->isVisible();
+    };
+    auto hidden = [&p](const char *base) {
+        return !p.get(QString::fromLatin1(base).append(QStringLiteral("_0")).toLatin1().constData())->isVisible()
+            && !p.get(QString::fromLatin1(base).append(QStringLiteral("_1")).toLatin1().constData())->isVisible();
+    };
+    p.get<QRadioButton>("Option_TXSelection_0")->setChecked(true);
+    p.get<QRadioButton>("Option_Port1View_1")->setChecked(true);
+    EXPECT_TRUE(shown("Ping_Terminal"));
+    EXPECT_TRUE(hidden("Ping_TXTerminal"));
+    EXPECT_TRUE(hidden("Ping_TXTerminalGenerate"));
+
+    p.get<QRadioButton>("Option_Port1View_0")->setChecked(true);
+    EXPECT_TRUE(hidden("Ping_Terminal"));
+    EXPECT_TRUE(shown("Ping_TXTerminalGenerate"));
+
+    p.get<QRadioButton>("Option_TXSelection_1")->setChecked(true);
+    EXPECT_TRUE(shown("Ping_TXTerminal"));
+    EXPECT_TRUE(hidden("Ping_TXTerminalGenerate"));
+
+    // "Create Data" fills both panes and shows them, even from the receive view.
+    p.get<QRadioButton>("Option_Port1View_1")->setChecked(true);
+    p.get<QLineEdit>("Text2")->setText(QStringLiteral("12"));
+    p.get<QPushButton>("Button_Generate_Data")->click();
+    EXPECT_TRUE(p.get<QRadioButton>("Option_TXSelection_0")->isChecked());
+    EXPECT_TRUE(shown("Ping_TXTerminalGenerate"));
+    EXPECT_TRUE(hidden("Ping_Terminal"));
+    EXPECT_EQ(p.get<QPlainTextEdit>("Ping_TXTerminalGenerate_1")->toPlainText(), QStringLiteral("0123456789AB"));
+}
+
+TEST(RangePage, PingFilesAndScripts)
+{
+    Page p;
+    auto *label = p.get<QLabel>("Label_filename");
+    const QString ping = p.write("Small.txt", "AB\r\nC?\r\n");
+    p.page.loadPingFile(ping, true);
+    EXPECT_EQ(label->text(), QStringLiteral("&Filename:  Small.txt"));
+    EXPECT_EQ(p.page.engine()->txData(0), QByteArray("ABC?"));
+    EXPECT_EQ(p.page.engine()->rxPattern(1), QByteArray("ABC[?]"));
+    EXPECT_EQ(p.get<QPlainTextEdit>("Ping_TXTerminal_1")->toPlainText(), QStringLiteral("ABC?"));
+
+    // A file that cannot be read changes nothing, and says so only when asked to.
+    p.page.loadPingFile(p.dir.filePath(QStringLiteral("missing.txt")), false);
+    EXPECT_TRUE(p.messages.texts.isEmpty());
+    p.page.loadPingFile(p.dir.filePath(QStringLiteral("missing.txt")), true);
+    EXPECT_EQ(p.messages.texts, QStringList{QStringLiteral("Error reading ping file.")});
+    EXPECT_EQ(p.page.engine()->txData(0), QByteArray("ABC?"));
+    EXPECT_EQ(label->text(), QStringLiteral("&Filename:  Small.txt"));
+
+    // A name ending in "RTC" is a script; the ping data stay as they are.
+    p.messages.texts.clear();
+    const QString script = p.write("test.RTC", "header\r\n*S1 0\r\n41 42\r\n*\r\n");
+    p.page.loadPingFile(script, true);
+    EXPECT_EQ(p.page.engine()->script().size(), 1);
+    EXPECT_EQ(p.page.engine()->txData(0), QByteArray("ABC?"));
+    EXPECT_EQ(label->text(), QStringLiteral("&Filename:  test.RTC"));
+    EXPECT_EQ(p.get<QPlainTextEdit>("Ping_TXTerminal_0")->toPlainText(), QStringLiteral("header\n*S1 0\n41 42\n*\n"));
+    EXPECT_TRUE(p.get<QPlainTextEdit>("Ping_TXTerminal_1")->toPlainText().isEmpty());
+
+    // A script with a bad value is refused whole, naming its line; nothing of it runs.
+    const QString bad = p.write("bad.rtc", "header\r\n*S1 0\r\n41 42\r\n*\r\n*D -1\r\n");
+    p.page.loadPingFile(bad, true);
+    ASSERT_EQ(p.messages.texts.size(), 1);
+    EXPECT_TRUE(p.messages.texts[0].startsWith(QStringLiteral("Line 5 of bad.rtc: "))) << p.messages.texts[0].toStdString();
+    EXPECT_TRUE(p.page.engine()->script().isEmpty());
+    EXPECT_EQ(label->text(), QStringLiteral("&Filename:  test.RTC"));
+    // ... and silently so at start-up.
+    p.messages.texts.clear();
+    p.page.loadPingFile(bad, false);
+    EXPECT_TRUE(p.messages.texts.isEmpty());
+}
+
+TEST(RangePage, LoadButtonUsesTheDialogAndCancelChangesNothing)
+{
+    Page p;
+    const QString ping = p.write("Big.txt", "XYZ");
+    p.state.pingFilePath = p.dir.filePath(QStringLiteral("old.rtc"));
+    QString askedFolder, askedName;
+    int askedFilter = 0;
+    p.page.chooseLoadFile = [&](const QString &folder, const QString &name, int filter) {
+        askedFolder = folder;
+        askedName = name;
+        askedFilter = filter;
+        return QString();
+    };
+    p.get<QPushButton>("Button_Load")->click();
+    EXPECT_EQ(askedFolder, p.dir.path());
+    EXPECT_EQ(askedName, QStringLiteral("old.rtc"));
+    EXPECT_EQ(askedFilter, 2);
+    EXPECT_EQ(p.state.pingFilePath, p.dir.filePath(QStringLiteral("old.rtc")));
+
+    p.page.chooseLoadFile = [&](const QString &, const QString &, int) { return ping; };
+    p.get<QRadioButton>("Option_Port1View_1")->setChecked(true);
+    p.get<QPushButton>("Button_Load")->click();
+    EXPECT_EQ(p.state.pingFilePath, ping);
+    EXPECT_EQ(p.page.engine()->txData(1), QByteArray("XYZ"));
+    EXPECT_TRUE(p.get<QRadioButton>("Option_TXSelection_1")->isChecked());
+    EXPECT_TRUE(p.get("Ping_TXTerminal_0")->isVisible());
+    // An empty path loads the file last chosen in the dialog.
+    p.page.loadPingFile(QString(), true);
+    EXPECT_EQ(p.page.engine()->txData(0), QByteArray("XYZ"));
+}
+
+TEST(RangePage, SavePaneAsTextOrRtf)
+{
+    Page p;
+    RangeRecord error;
+    error.heading = RangeRecord::Heading::DataError;
+    error.unexpected = QByteArray("{\\bad}\xe9");
+    RangePaneView view(&p.page);
+    view.addRecord(1, error);
+    RangeRecord good;
+    good.packet = QByteArray("ABC");
+    view.addRecord(1, good);
+
+    for (int filter : {1, 2}) {
+        const QString path = p.dir.filePath(QStringLiteral("pane%1").arg(filter));
+        p.page.chooseSaveFile = [&] { return std::optional<PaneSaveChoice>({path, filter}); };
+        p.page.saveMenu()->actions().at(1)->trigger(); // "Port2"
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << filter;
+        const QByteArray bytes = f.readAll();
+        if (filter == 1) {
+            EXPECT_EQ(bytes, QByteArray("ABC\r\nData Error\r\n{\\bad}\xe9\r\n"));
+        } else {
+            EXPECT_TRUE(bytes.startsWith("{\\rtf1"));
+            EXPECT_TRUE(bytes.contains("\\{\\\\bad\\}\\'e9"));
+            EXPECT_TRUE(bytes.contains("\\red255\\green0\\blue0"));
+        }
+    }
+    // A save that fails says so.
+    p.page.chooseSaveFile = [&] {
+        return std::optional<PaneSaveChoice>({p.dir.filePath(QStringLiteral("no/such/folder/x.txt")), 1});
+    };
+    p.page.saveMenu()->actions().at(0)->trigger();
+    ASSERT_EQ(p.messages.texts.size(), 1);
+    EXPECT_TRUE(p.messages.texts[0].contains(QStringLiteral("could not be saved")));
+    // Cancel: nothing, no message.
+    p.page.chooseSaveFile = [] { return std::optional<PaneSaveChoice>(); };
+    p.page.saveMenu()->actions().at(0)->trigger();
+    EXPECT_EQ(p.messages.texts.size(), 1);
+}
+
+TEST(RangePage, ReceivePaneRecordsAndTheCap)
+{
+    Page p;
+    RangePaneView view(&p.page);
+    p.get<QCheckBox>("Check_PingTimeStamp")->setChecked(true);
+    p.get<QRadioButton>("TerminalDisplay_3")->setChecked(true);
+    RangeRecord first;
+    first.packet = QByteArray("AB");
+    view.addRecord(0, first);
+    RangeRecord second;
+    second.timeStamp = true;
+    second.heading = RangeRecord::Heading::DataError;
+    second.unexpected = "xy";
+    second.packet = QByteArray("CD");
+    view.addRecord(0, second);
+    QTextDocument *doc = p.page.receivePane(0)->document();
+    // Newest first: the second record on top, in hex.
+    EXPECT_FALSE(doc->findBlockByNumber(0).text().isEmpty()); // the time
+    EXPECT_EQ(doc->findBlockByNumber(1).text(), QStringLiteral("Data Error"));
+    EXPECT_EQ(doc->findBlockByNumber(2).text(), QStringLiteral("78 79 "));
+    EXPECT_EQ(doc->findBlockByNumber(3).text(), QStringLiteral("43 44 "));
+    EXPECT_EQ(doc->findBlockByNumber(4).text(), QStringLiteral("41 42 "));
+    QTextCursor c(doc->findBlockByNumber(1));
+    c.movePosition(QTextCursor::NextCharacter);
+    EXPECT_EQ(c.charFormat().foreground().color(), QColor(255, 0, 0));
+
+    // 9,999 lines stay; 10,000 are cut at the first break past the middle,
+    // and a notice in green closes the pane.
+    QTextEdit *pane = p.page.receivePane(1);
+    QString lines;
+    for (int i = 0; i < 9999; ++i)
+        lines += QStringLiteral("line %1\n").arg(i);
+    pane->setPlainText(lines);
+    RangePaneView::capPane(pane);
+    EXPECT_EQ(pane->document()->blockCount(), 10000);
+    pane->setPlainText(lines + QStringLiteral("line 9999\n"));
+    const int middle = pane->document()->characterCount() / 2;
+    RangePaneView::capPane(pane);
+    const QString text = pane->toPlainText();
+    EXPECT_TRUE(text.endsWith(QStringLiteral("Only the most recent 10,000 lines of data are stored. \n"
+                                             "Records beyond this are discarded.")));
+    EXPECT_LT(pane->document()->characterCount(), middle + 200);
+    EXPECT_TRUE(text.startsWith(QStringLiteral("line 0\n")));
+    QTextCursor last(pane->document()->lastBlock());
+    last.movePosition(QTextCursor::NextCharacter);
+    EXPECT_EQ(last.charFormat().foreground().color(), QColor(0, 255, 0));
+    // Few lines but very long ones are cut back too.
+    pane->setPlainText(QString(RangePaneView::kMaxCharacters / 4, QLatin1Char('x')) + QLatin1Char('\n')
+                       + QString(RangePaneView::kMaxCharacters, QLatin1Char('y')));
+    RangePaneView::capPane(pane);
+    EXPECT_LT(pane->document()->characterCount(), RangePaneView::kMaxCharacters);
+}
+
+TEST(RangePage, ClearAndStopButtons)
+{
+    Page p;
+    p.page.engine()->session().runs = 7;
+    p.page.engine()->countError();
+    EXPECT_EQ(p.get<QLabel>("Label_Errors")->text(), QStringLiteral("1"));
+    p.page.receivePane(0)->setPlainText(QStringLiteral("old"));
+    p.link.rx[1] = "pending";
+    p.page.engine()->session().accumulator(0) = "partial";
+    p.get<QPushButton>("Button_Clear")->click();
+    EXPECT_EQ(p.get<QLabel>("Label_RunNum")->text(), QStringLiteral("0"));
+    EXPECT_EQ(p.get<QLabel>("Label_Errors")->text(), QStringLiteral("0"));
+    EXPECT_EQ(p.get<QLabel>("Label_PercentageGood")->text(), QStringLiteral("100%"));
+    EXPECT_EQ(p.get<QLabel>("Label_Throughput")->text(), QStringLiteral("0 bps"));
+    EXPECT_EQ(p.get<QLabel>("Label13")->text(), QStringLiteral("0"));
+    EXPECT_EQ(p.page.errorBar()->width(), 0);
+    EXPECT_TRUE(p.page.receivePane(0)->toPlainText().isEmpty());
+    EXPECT_TRUE(p.link.rx[1].isEmpty());
+    EXPECT_TRUE(p.page.engine()->session().accumulator(0).isEmpty());
+
+    p.state.stopRequested.turnOff();
+    p.get<QPushButton>("Button_Stop")->click();
+    EXPECT_TRUE(p.state.stopRequested.isOn());
+    EXPECT_EQ(p.link.rts[0], QList<bool>{false});
+    EXPECT_EQ(p.link.rts[1], QList<bool>{false});
+}
