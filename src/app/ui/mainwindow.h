@@ -48,7 +48,7 @@ struct MainWindowOptions
 {
     Messages *messages = nullptr;          ///< default: message boxes on screen
     QString settingsFile;                  ///< default: the per-user store
-    GatewayService *gateway = nullptr;     ///< the gateway network setup, when present
+    GatewayService *gateway = nullptr;     ///< default: the gateway search and settings dialog
     TestPagesService *testPages = nullptr; ///< loads the product's command set and ping file
     /// Called with each start-up step's name before it runs.
     std::function<void(const QString &)> beforeStartupStep;
@@ -164,6 +164,7 @@ private:
     Links *mLinks = nullptr;
     LinkStatusView *mLinkView = nullptr;
     LineErrorReport *mLineErrors = nullptr;
+    GatewayService *mGateway = nullptr; ///< the options' one, or the program's own
 
     bool mShutDown = false;
     bool mClosePending = false;

@@ -5,6 +5,7 @@
 #include "app/ui/pcsettingspage.h"
 #include "base/programsettings.h"
 #include "base/settingsstore.h"
+#include "gateway/ui/gatewaysetup.h"
 #include "links/links.h"
 #include "links/portdiscovery.h"
 #include "links/serialdevicesource.h"
@@ -35,7 +36,21 @@ void MainWindow::buildLinks()
     services.discovery = mDiscovery.get();
     services.statusView = mLinkView;
     services.messages = mMessages;
-    services.gateway = mOptions.gateway;
+    // The gateway search and settings dialog work on the page's gateway lists.
+    mGateway = mOptions.gateway;
+    if (!mGateway) {
+        GatewaySetup::Parts gateway;
+        gateway.messages = mMessages;
+        gateway.settings = mSettings.get();
+        gateway.window = this;
+        for (int i = 0; i < 2; ++i) {
+            gateway.lists[i] = mPcSettings->gatewayList(i);
+            for (int k = 0; k < 4; ++k)
+                gateway.octets[i][k] = mPcSettings->octetBox(i, k + 1);
+        }
+        mGateway = new GatewaySetup(gateway, this);
+    }
+    services.gateway = mGateway;
     services.state = &mState;
     mPcSettings->setServices(services);
 }
