@@ -80,11 +80,7 @@ int main(int argc, char *argv[])
     parts.messages = &messages;
     parts.settings = &settings;
     parts.window = &window;
-    for (int i = 0; i < 2; ++i) {
-        parts.lists[i] = page->gatewayList(i);
-        for (int k = 0; k < 4; ++k)
-            parts.octets[i][k] = page->octetBox(i, k + 1);
-    }
+    page->gatewayControls(parts.lists, parts.octets);
     GatewaySetup setup(parts); // the program's own timing
     PcSettingsPage::Services services;
     services.messages = &messages;

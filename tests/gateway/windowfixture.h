@@ -63,11 +63,7 @@ struct GatewayWindow
         parts.messages = &messages;
         parts.settings = &settings;
         parts.window = &window;
-        for (int i = 0; i < 2; ++i) {
-            parts.lists[i] = page->gatewayList(i);
-            for (int k = 0; k < 4; ++k)
-                parts.octets[i][k] = page->octetBox(i, k + 1);
-        }
+        page->gatewayControls(parts.lists, parts.octets);
         parts.readAdapters = [this] { return adapters; };
         GatewaySetup::Options options;
         options.search.quietMs = 200; // the simulator answers within it even on a loaded machine

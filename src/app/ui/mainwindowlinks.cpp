@@ -43,11 +43,7 @@ void MainWindow::buildLinks()
         gateway.messages = mMessages;
         gateway.settings = mSettings.get();
         gateway.window = this;
-        for (int i = 0; i < 2; ++i) {
-            gateway.lists[i] = mPcSettings->gatewayList(i);
-            for (int k = 0; k < 4; ++k)
-                gateway.octets[i][k] = mPcSettings->octetBox(i, k + 1);
-        }
+        mPcSettings->gatewayControls(gateway.lists, gateway.octets);
         mGateway = new GatewaySetup(gateway, this);
     }
     services.gateway = mGateway;

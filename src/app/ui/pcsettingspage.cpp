@@ -3,6 +3,7 @@
 #include "base/messages.h"
 #include "base/sharedstate.h"
 #include "base/ui/addressbox.h"
+#include "base/ui/savedtext.h"
 #include "gateway/gatewayservice.h"
 #include "links/links.h"
 #include "links/linktexts.h"
@@ -12,17 +13,14 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace veltrio {
@@ -55,6 +53,8 @@ PcSettingsPage::PcSettingsPage(QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("PcSettingsPage"));
+    mSavedPort = new SavedText(this);
+    mSavedPort->left = [this](QLineEdit *box) { portNumberLeft(box == mPortNumber[0] ? 0 : 1); };
     auto *outer = new QVBoxLayout(this);
     auto *productRow = new QHBoxLayout;
     mProductList = new QComboBox(this);
@@ -153,12 +153,10 @@ void PcSettingsPage::buildPort(int i, QGroupBox *box)
     mPortNumber[i]->setMaxLength(5);
     mPortNumber[i]->setValidator(digits);
     mPortNumber[i]->setText(LinkConfig().tcpPort);
-    mPortNumber[i]->installEventFilter(this);
-    mSavedPort[i] = mPortNumber[i]->text();
+    mSavedPort->watch(mPortNumber[i]);
     connect(mPortNumber[i], &QLineEdit::textChanged, this, [this, i] {
         syncAddress(i);
-        if (mEditing != mPortNumber[i])
-            mSavedPort[i] = mPortNumber[i]->text(); // set from code
+        mSavedPort->rememberUnlessEditing(mPortNumber[i]); // set from code
     });
 
     mDropList[i] = combo("TCP_DropList");
@@ -251,6 +249,15 @@ void PcSettingsPage::setServices(const Services &services)
         for (QComboBox *combo : {mPortBox[i], mBaud[i], mDataBits[i], mParity[i], mStop[i]})
             storeSerialField(i, combo);
         syncAddress(i);
+    }
+}
+
+void PcSettingsPage::gatewayControls(QComboBox *lists[2], QLineEdit *octets[2][4]) const
+{
+    for (int i = 0; i < 2; ++i) {
+        lists[i] = mDropList[i];
+        for (int k = 0; k < 4; ++k)
+            octets[i][k] = mOctet[i][k];
     }
 }
 
@@ -354,7 +361,7 @@ void PcSettingsPage::gatewayChosen(int link, int index)
 void PcSettingsPage::portNumberLeft(int link)
 {
     QLineEdit *box = mPortNumber[link];
-    QString &saved = mSavedPort[link];
+    const QString saved = mSavedPort->of(box);
     const QString text = box->text().trimmed();
     if (text.isEmpty()) {
         box->setText(saved);
@@ -368,38 +375,7 @@ void PcSettingsPage::portNumberLeft(int link)
         return;
     }
     box->setText(QString::number(value));
-    saved = box->text();
-}
-
-bool PcSettingsPage::eventFilter(QObject *watched, QEvent *event)
-{
-    for (int i = 0; i < 2; ++i) {
-        QLineEdit *box = mPortNumber[i];
-        if (watched != box)
-            continue;
-        switch (event->type()) {
-        case QEvent::FocusIn:
-            mEditing = box;
-            mSavedPort[i] = box->text();
-            QTimer::singleShot(0, box, &QLineEdit::selectAll);
-            break;
-        case QEvent::FocusOut:
-            if (mEditing == box)
-                mEditing = nullptr;
-            portNumberLeft(i);
-            break;
-        case QEvent::KeyPress:
-            if (static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
-                box->setText(mSavedPort[i]);
-                return true;
-            }
-            break;
-        default:
-            break;
-        }
-        return false;
-    }
-    return QWidget::eventFilter(watched, event);
+    mSavedPort->remember(box);
 }
 
 // --- Port 2 on or off ---

@@ -13,6 +13,7 @@ class QRadioButton;
 namespace veltrio {
 
 class AddressBox;
+class SavedText;
 class GatewayService;
 class Links;
 class LinkStatusView;
@@ -67,9 +68,8 @@ public:
     QLabel *stateLabel(int link) const { return mLabel7[link]; }
     /// Combo1: the product list.
     QComboBox *productList() const { return mProductList; }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
+    /// The gateway lists and address boxes of both ports, for the gateway setup.
+    void gatewayControls(QComboBox *lists[2], QLineEdit *octets[2][4]) const;
 
 private:
     void buildPort(int i, QGroupBox *box);
@@ -107,10 +107,7 @@ private:
     QPushButton *mClosePort[2];
     QPushButton *mConfigurePort[2];
 
-    // SavedText of the port number box: taken when it gets the focus (or,
-    // while it has none, from its last text set from code).
-    QString mSavedPort[2];
-    QLineEdit *mEditing = nullptr;
+    SavedText *mSavedPort = nullptr;   // SavedText of the port number boxes
     bool mFillingList[2] = {false, false};
 };
 

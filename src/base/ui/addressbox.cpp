@@ -1,12 +1,11 @@
 #include "base/ui/addressbox.h"
 
-#include <QEvent>
+#include "base/ui/savedtext.h"
+
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpressionValidator>
-#include <QTimer>
 
 namespace veltrio {
 
@@ -30,7 +29,7 @@ bool canTakeFocus(const QWidget *w)
 } // namespace
 
 AddressBox::AddressBox(int index, QWidget *parent)
-    : QFrame(parent)
+    : QFrame(parent), mSaved(new SavedText(this))
 {
     const QString suffix = QLatin1Char('_') + QString::number(index);
     setObjectName(QStringLiteral("TCPIPAddressBox") + suffix);
@@ -48,7 +47,7 @@ AddressBox::AddressBox(int index, QWidget *parent)
         e->setValidator(digits);
         e->setFrame(false);
         e->setAlignment(Qt::AlignCenter);
-        e->installEventFilter(this);
+        mSaved->watch(e);
         mOctets[k] = e;
         layout->addWidget(e);
         connect(e, &QLineEdit::textChanged, this, [this, k] { changed(k); });
@@ -61,8 +60,8 @@ void AddressBox::changed(int k)
     const QString text = box->text();
     const bool full = text.size() >= kOctetLength;
     const bool good = !full || isOctet(text);
-    if (good && mEditing != box)
-        mSaved[k] = text; // set from code: this is the text to go back to
+    if (good)
+        mSaved->rememberUnlessEditing(box); // set from code: this is the text to go back to
     if (!full)
         return;
     if (good) {
@@ -74,41 +73,11 @@ void AddressBox::changed(int k)
     if (mRestoring)
         return;
     mRestoring = true;
-    if (mSaved[k] != text)
-        box->setText(mSaved[k]); // a full good octet moves the focus on again
+    if (mSaved->of(box) != text)
+        box->setText(mSaved->of(box)); // a full good octet moves the focus on again
     mRestoring = false;
     if (mRefused)
         mRefused();
-}
-
-bool AddressBox::eventFilter(QObject *watched, QEvent *event)
-{
-    for (int k = 0; k < 4; ++k) {
-        QLineEdit *box = mOctets[k];
-        if (watched != box)
-            continue;
-        switch (event->type()) {
-        case QEvent::FocusIn:
-            mEditing = box;
-            mSaved[k] = box->text();
-            QTimer::singleShot(0, box, &QLineEdit::selectAll);
-            break;
-        case QEvent::FocusOut:
-            if (mEditing == box)
-                mEditing = nullptr;
-            break;
-        case QEvent::KeyPress:
-            if (static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
-                box->setText(mSaved[k]);
-                return true;
-            }
-            break;
-        default:
-            break;
-        }
-        return false;
-    }
-    return QFrame::eventFilter(watched, event);
 }
 
 void AddressBox::mousePressEvent(QMouseEvent *event)

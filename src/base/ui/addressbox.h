@@ -9,6 +9,8 @@ class QLineEdit;
 
 namespace veltrio {
 
+class SavedText;
+
 /// The entry of an IPv4 address: four octet boxes over one frame that shows
 /// the dots between them. The frame is "TCPIPAddressBox_<index>", the boxes
 /// "TCPIPAddressBox1_<index>" to "TCPIPAddressBox4_<index>".
@@ -34,16 +36,14 @@ public:
     void setRefusedHandler(std::function<void()> handler) { mRefused = std::move(handler); }
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
 
 private:
     void changed(int k);
 
     QLineEdit *mOctets[4];
-    QString mSaved[4];
+    SavedText *mSaved;
     AddressBox *mNext = nullptr;
-    QLineEdit *mEditing = nullptr;
     std::function<void()> mRefused;
     bool mRestoring = false;
 };
