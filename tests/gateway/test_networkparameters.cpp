@@ -216,9 +216,26 @@ TEST(NetworkParameters, AFailedSaveChangesNothingInEitherWindow)
         EXPECT_EQ(w.entries(0)[0], QStringLiteral("192.168.1.11")) << c.what;
         EXPECT_EQ(w.boxes(0), QStringLiteral("192.168.1.11")) << c.what;
         EXPECT_EQ(addressText(w.setup->search().list()[0].ip), QStringLiteral("192.168.1.11")) << c.what;
-        EXPECT_EQ(addressText(w.dialog()->record().ip), QStringLiteral("192.168.1.11")) << c.what;
         EXPECT_TRUE(w.get<QProgressBar>("ProgressBar1", w.dialog())->isHidden()) << c.what;
+        // The dialog keeps what was typed, for another try.
+        EXPECT_EQ(addressText(w.dialog()->record().ip), QStringLiteral("10.0.0.9")) << c.what;
+        w.dialog()->fill();
+        EXPECT_EQ(w.row(0), QStringLiteral("10.0.0.9")) << c.what;
     }
+}
+
+TEST(NetworkParameters, ClosingTheWindowEndsASaveQuietly)
+{
+    GatewayWindow w([](GatewaySetup::Options &o) { o.save.pollDeadlineMs = 50; }); // nothing arrives
+    w.gateways.sim.devices[0].quietAfterReboot = -1;
+    openFor(w, 0, 0);
+    w.duringPause = [&] { w.window.close(); };
+    w.messages.texts.clear();
+    w.get<QPushButton>("cmdUpdateSettings", w.dialog())->click();
+    EXPECT_TRUE(w.messages.texts.isEmpty());
+    EXPECT_EQ(w.gateways.sim.devices[0].reboots, 1);
+    EXPECT_EQ(w.entries(0)[0], QStringLiteral("192.168.1.11"));
+    EXPECT_TRUE(w.get<QPushButton>("cmdUpdateSettings", w.dialog())->isEnabled());
 }
 
 TEST(NetworkParameters, AnEmptyOctetBoxIsRefusedBeforeAnythingIsSent)

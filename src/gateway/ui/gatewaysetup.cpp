@@ -111,7 +111,6 @@ void GatewaySetup::configurePort(int link)
         mParts.messages->tell(QString::fromLatin1(gatewaytexts::kNoAdapters));
     if (!mDialog) {
         mDialog = new NetworkParameters(mParts.messages, mParts.window);
-        mDialog->setWindowFlag(Qt::Window);
         mDialog->onSave = [this] { save(); };
     }
     mDialog->adapters()->setAdapters(adapters);
@@ -157,13 +156,20 @@ void GatewaySetup::save()
         dialog->progressBar()->setValue(percent);
         dialog->progressBar()->show();
     };
+    // The dialog shows the addresses being written from now on, also after
+    // a failed save; the gateway list changes only once the save succeeded.
+    GatewayRecord typed = dialog->record();
+    typed.ip = request.ip;
+    typed.mask = request.mask;
+    typed.gateway = request.gateway;
+    dialog->keepRecord(typed);
     mStop.turnOff();
-    dialog->setSaving(request.mac);
+    dialog->setSaving(true);
     GatewayRecord current;
     const GatewaySave::Outcome outcome = saver.run(request, &current);
     if (dialog) {
         dialog->progressBar()->hide();
-        dialog->setSaving(std::nullopt);
+        dialog->setSaving(false);
     }
     if (outcome != GatewaySave::Outcome::Saved)
         return;

@@ -93,8 +93,7 @@ NetworkParameters::NetworkParameters(Messages *messages, QWidget *parent)
 void NetworkParameters::setRecord(const GatewayRecord &record)
 {
     mRecord = record;
-    if (!mSaving || *mSaving != mRecord.mac)
-        fill();
+    fill();
 }
 
 void NetworkParameters::fill()
@@ -148,15 +147,15 @@ std::optional<std::array<quint32, 3>> NetworkParameters::rowValues()
     return values;
 }
 
-void NetworkParameters::setSaving(std::optional<MacAddress> mac)
+void NetworkParameters::setSaving(bool saving)
 {
-    mSaving = mac;
-    mSave->setEnabled(!mSaving);
+    mSaving = saving;
+    mSave->setEnabled(!saving);
 }
 
 void NetworkParameters::changeEvent(QEvent *event)
 {
-    if (event->type() == QEvent::ActivationChange && isActiveWindow() && (!mSaving || *mSaving != mRecord.mac))
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
         fill();
     QDialog::changeEvent(event);
 }

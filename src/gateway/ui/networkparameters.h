@@ -28,7 +28,7 @@ class Messages;
 /// The gateway it edits is the one it was opened for: its record is kept
 /// here, so a search in the main window meanwhile changes nothing of it.
 /// Each time the dialog becomes the active window the controls show that
-/// record again, except while that gateway's save runs.
+/// record again (a save puts the addresses it writes into it first).
 class NetworkParameters : public QDialog
 {
     Q_OBJECT
@@ -53,10 +53,9 @@ public:
     /// The text of octet box \a k (1..4) of \a row (0..2) as it stands.
     QString octetText(int row, int k) const;
 
-    /// While the save of \a mac runs its button is off and activation does
-    /// not refill the controls; an empty optional ends that.
-    void setSaving(std::optional<MacAddress> mac);
-    bool isSaving() const { return mSaving.has_value(); }
+    /// While a save runs its button is off.
+    void setSaving(bool saving);
+    bool isSaving() const { return mSaving; }
 
     AdapterView *adapters() const { return mAdapters; }
     QProgressBar *progressBar() const { return mProgress; }
@@ -73,7 +72,7 @@ private:
 
     Messages *mMessages;
     GatewayRecord mRecord;
-    std::optional<MacAddress> mSaving;
+    bool mSaving = false;
     QRadioButton *mOption[2];
     QLabel *mRowLabel[3];
     AddressBox *mRow[3];
