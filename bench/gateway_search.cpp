@@ -1,5 +1,6 @@
-// 256 simulated gateways on 127.0.0.1 answer one "Find Ports" search (each
-// answer heard twice): every gateway must be listed in both port lists
+// 256 simulated gateways on 127.0.0.1 (the gateway simulator, run as its own
+// process as gateways on a network are) answer one "Find Ports" search, each
+// answer heard twice: every gateway must be listed in both port lists
 // exactly once, and the window must keep running meanwhile. Prints the
 // search's time as a share of its window (the longest a search may listen)
 // and the longest stall of the window's event loop as a share of 100 ms.
@@ -10,11 +11,13 @@
 #include "gateway/gatewaysettings.h"
 #include "gateway/ui/gatewaysetup.h"
 
-#include "engine/gatewaysim.h"
+#include "modsimlauncher.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QRadioButton>
 #include <QSet>
 #include <QTemporaryDir>
@@ -49,19 +52,16 @@ int main(int argc, char *argv[])
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
 
-    gatewaysim::Simulator sim;
-    for (int i = 0; i < kGateways; ++i) {
-        gatewaysim::Device d;
-        d.mac = QByteArray::fromHex("00409d010000");
-        d.mac[5] = char(i);
-        d.ip = QByteArray::fromHex("0a010000");
-        d.ip[2] = char(i / 200);
-        d.ip[3] = char(1 + i % 200);
-        sim.devices << d;
-    }
-    sim.repeats = 2;
-    if (!sim.listen()) {
-        std::fprintf(stderr, "the simulator cannot listen on 127.0.0.1\n");
+    QProcess sim;
+    const QByteArray announced = bench::startUntilReady(
+        &sim, QStringLiteral(VELTRIO_GATEWAYSIM_PATH),
+        {QStringLiteral("--count"), QString::number(kGateways), QStringLiteral("--repeats"), QStringLiteral("2")});
+    static const QRegularExpression listening(QStringLiteral("listening on 127\\.0\\.0\\.1:(\\d+)"));
+    const quint16 simPort = listening.match(QString::fromLatin1(announced)).captured(1).toUShort();
+    if (simPort == 0) {
+        std::printf("BENCH gateway_search ratio=nan goal=1.0 error=gatewaysim_did_not_start\n");
+        sim.kill();
+        sim.waitForFinished(2000);
         return 1;
     }
 
@@ -69,7 +69,7 @@ int main(int argc, char *argv[])
     SettingsStore settings(dir.filePath(QStringLiteral("Veltrio OEM.exe.ini")));
     const QString section = QString::fromLatin1(GatewaySettings::kSection);
     settings.write(section, QString::fromLatin1(GatewaySettings::kAddressKey), QStringLiteral("127.0.0.1"));
-    settings.write(section, QString::fromLatin1(GatewaySettings::kPortKey), QString::number(sim.port()));
+    settings.write(section, QString::fromLatin1(GatewaySettings::kPortKey), QString::number(simPort));
 
     QuietMessages messages;
     QWidget window;
@@ -98,6 +98,9 @@ int main(int argc, char *argv[])
     QObject::connect(&ticker, &QTimer::timeout, [&] {
         longestGap = std::max(longestGap, pulse.restart());
     });
+    // One search first, so neither process pays for its first start-up
+    // (socket, lazy symbol binding, first allocations) in the measured one.
+    setup.findGateways();
     pulse.start();
     ticker.start(5);
     Waiter(50).sleep();
@@ -128,5 +131,7 @@ int main(int argc, char *argv[])
                 listed, eachOnce ? "yes" : "no");
     std::printf("BENCH gateway_search_stall ratio=%.3f goal=1.0 longest_stall_ms=%lld limit_ms=%.0f\n",
                 double(longestGap) / kStallGoalMs, static_cast<long long>(longestGap), kStallGoalMs);
+    sim.kill();
+    sim.waitForFinished(2000);
     return found == kGateways && listed == kGateways && eachOnce ? 0 : 1;
 }

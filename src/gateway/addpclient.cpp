@@ -178,6 +178,7 @@ int AddpClient::search(int quietMs, int maxMs)
         }
         return seen > 0 && !quiet.isActive();
     });
+    readDatagrams(); // answers that arrived before the window closed count too
     for (const addp::Reply &r : std::as_const(p.replies))
         mResults << r.record;
     qCDebug(lcGateway) << "search found" << mResults.size();

@@ -7,6 +7,7 @@
 #include "links/linktexts.h"
 
 #include <QLabel>
+#include <QSet>
 #include <QTextEdit>
 
 #include <gtest/gtest.h>
@@ -40,6 +41,34 @@ TEST(FindGateways, BothListsGetTheGatewaysInOrderWithNoEntryChosen)
     EXPECT_EQ(w.boxes(0), QStringLiteral("192.168.0.11")); // nothing chosen, nothing copied
     ASSERT_EQ(w.setup->search().list().size(), 2);
     EXPECT_EQ(macText(w.setup->search().list()[0].mac), QStringLiteral("00:40:9D:22:1A:02"));
+}
+
+TEST(FindGateways, ManyGatewaysAnsweringAtOnceAreEachListedOnce)
+{
+    GatewayWindow w;
+    w.gateways.sim.devices.clear();
+    for (int i = 0; i < 256; ++i) {
+        gatewaysim::Device d = simGateway(0);
+        d.mac[4] = char(i / 100);
+        d.mac[5] = char(i % 100);
+        d.ip = QByteArray::fromHex("0a010000");
+        d.ip[2] = char(i / 200);
+        d.ip[3] = char(1 + i % 200);
+        w.gateways.sim.devices << d;
+    }
+    w.gateways.sim.repeats = 2; // every answer heard twice
+    ASSERT_EQ(w.setup->findGateways(), 256);
+    QSet<QByteArray> macs;
+    for (const GatewayRecord &g : w.setup->search().list())
+        macs.insert(QByteArray(reinterpret_cast<const char *>(g.mac.data()), int(g.mac.size())));
+    EXPECT_EQ(macs.size(), 256);
+    for (int link = 0; link < 2; ++link) {
+        const QStringList entries = w.entries(link);
+        ASSERT_EQ(entries.size(), 256) << link;
+        EXPECT_EQ(QSet<QString>(entries.begin(), entries.end()).size(), 256) << link;
+        EXPECT_EQ(entries.first(), QStringLiteral("10.1.0.1")) << link;
+        EXPECT_EQ(entries.last(), QStringLiteral("10.1.1.56")) << link;
+    }
 }
 
 TEST(FindGateways, AnEmptySearchEmptiesTheListsAndKeepsTheLastGatewaysFound)
