@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QLoggingCategory>
 #include <QProgressBar>
 
 #include <gtest/gtest.h>
@@ -248,4 +249,71 @@ TEST(NetworkParameters, AnEmptyOctetBoxIsRefusedBeforeAnythingIsSent)
     w.get<QPushButton>("cmdUpdateSettings", w.dialog())->click();
     EXPECT_EQ(w.messages.texts, QStringList{text(linktexts::kOctetRange)});
     EXPECT_TRUE(w.gateways.sim.received.isEmpty());
+}
+
+namespace {
+
+/// Everything logged while it lives, with the gateway's debug lines on.
+struct LogCapture
+{
+    static QStringList &lines()
+    {
+        static QStringList l;
+        return l;
+    }
+    QtMessageHandler previous;
+
+    LogCapture()
+    {
+        lines().clear();
+        QLoggingCategory::setFilterRules(QStringLiteral("veltrio.gateway.debug=true"));
+        previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &m) { lines() << m; });
+    }
+    ~LogCapture()
+    {
+        qInstallMessageHandler(previous);
+        QLoggingCategory::setFilterRules(QString());
+    }
+};
+
+} // namespace
+
+TEST(NetworkParameters, ThePasswordGoesOntoTheWireAndNowhereElse)
+{
+    const QByteArray password = "Wh1sper-42";
+    struct Case
+    {
+        const char *what;
+        QByteArray gatewayPassword;
+        QList<int> requests;
+    };
+    const Case cases[] = {
+        {"accepted", password, {3, 7, 5, 1}},
+        {"refused", "qtnr", {3}},
+    };
+    for (const Case &c : cases) {
+        GatewayWindow w;
+        w.storePassword(QString::fromLatin1(password));
+        w.gateways.sim.devices[0].password = c.gatewayPassword;
+        openFor(w, 0, 0);
+        w.gateways.sim.received.clear();
+        w.gateways.sim.requestTypes.clear();
+        w.messages.texts.clear();
+        {
+            LogCapture log;
+            w.get<QPushButton>("cmdUpdateSettings", w.dialog())->click();
+            EXPECT_FALSE(LogCapture::lines().isEmpty()) << c.what; // the save was logged
+            for (const QString &line : LogCapture::lines())
+                EXPECT_FALSE(line.contains(QString::fromLatin1(password))) << c.what << ": " << line.toStdString();
+        }
+        EXPECT_EQ(w.gateways.sim.requestTypes, c.requests) << c.what;
+        // Every set and the restart carry it, length first, at their end.
+        for (qsizetype i = 0; i < w.gateways.sim.received.size() && i < 3; ++i)
+            EXPECT_TRUE(w.gateways.sim.received[i].endsWith(char(password.size()) + password)) << c.what << " " << i;
+        ASSERT_FALSE(w.messages.texts.isEmpty()) << c.what;
+        for (const QString &m : std::as_const(w.messages.texts))
+            EXPECT_FALSE(m.contains(QString::fromLatin1(password))) << c.what;
+        for (QLineEdit *box : w.dialog()->findChildren<QLineEdit *>())
+            EXPECT_FALSE(box->text().contains(QString::fromLatin1(password))) << c.what;
+    }
 }
