@@ -36,6 +36,8 @@ TEST(MainWindowGateway, FindPortsOnATcpPortListsTheGateways)
     MainWindowOptions options;
     options.messages = &messages;
     options.settingsFile = file;
+    options.gatewaySearch.quietMs = 200; // the simulator answers within it even on a loaded machine
+    options.gatewaySearch.maxMs = 2000;
     MainWindow w(options);
     ASSERT_TRUE(w.load());
     messages.texts.clear();

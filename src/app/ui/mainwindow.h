@@ -2,6 +2,7 @@
 
 #include "app/startupsequence.h"
 #include "base/sharedstate.h"
+#include "gateway/gatewaysearch.h"
 #include "links/links.h"
 
 #include <QMainWindow>
@@ -52,6 +53,9 @@ struct MainWindowOptions
     Messages *messages = nullptr;          ///< default: message boxes on screen
     QString settingsFile;                  ///< default: the per-user store
     GatewayService *gateway = nullptr;     ///< default: the gateway search and settings dialog
+    /// How long the program's own gateway search listens; tests on a loaded
+    /// machine give it longer.
+    GatewaySearch::Timing gatewaySearch;
     TestPagesService *testPages = nullptr; ///< loads the product's command set and ping file
     /// Called with each start-up step's name before it runs.
     std::function<void(const QString &)> beforeStartupStep;

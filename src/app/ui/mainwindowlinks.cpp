@@ -44,7 +44,9 @@ void MainWindow::buildLinks()
         gateway.settings = mSettings.get();
         gateway.window = this;
         mPcSettings->gatewayControls(gateway.lists, gateway.octets);
-        mGateway = new GatewaySetup(gateway, this);
+        GatewaySetup::Options timing;
+        timing.search = mOptions.gatewaySearch;
+        mGateway = new GatewaySetup(gateway, timing, this);
     }
     services.gateway = mGateway;
     services.state = &mState;
