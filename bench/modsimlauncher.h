@@ -1,6 +1,6 @@
 #pragma once
 
-// Starting and stopping the module simulator from a benchmark.
+// Starting and stopping the simulators (modules, gateways) from a benchmark.
 
 #include <QByteArray>
 #include <QProcess>
@@ -9,19 +9,27 @@
 
 namespace veltrio::bench {
 
+/// Starts the simulator \a program with \a args and returns what it printed
+/// up to its "ready" line; empty when it did not start or never got ready.
+inline QByteArray startUntilReady(QProcess *p, const QString &program, const QStringList &args)
+{
+    p->start(program, args);
+    if (!p->waitForStarted(5000))
+        return {};
+    QByteArray out;
+    while (!out.contains("ready\n")) {
+        if (!p->waitForReadyRead(5000))
+            return {};
+        out += p->readAllStandardOutput();
+    }
+    return out;
+}
+
 /// Starts modsim with \a args and reads the TCP ports it announces for its
 /// modules 1 and 2 into \a ports.
 inline bool startModsim(QProcess *p, const QStringList &args, quint16 ports[2])
 {
-    p->start(QStringLiteral(VELTRIO_MODSIM_PATH), args);
-    if (!p->waitForStarted(5000))
-        return false;
-    QByteArray out;
-    while (!out.contains("ready\n")) {
-        if (!p->waitForReadyRead(5000))
-            return false;
-        out += p->readAllStandardOutput();
-    }
+    const QByteArray out = startUntilReady(p, QStringLiteral(VELTRIO_MODSIM_PATH), args);
     static const QRegularExpression re(QStringLiteral("m(\\d) listening on 127\\.0\\.0\\.1:(\\d+)"));
     auto it = re.globalMatch(QString::fromLatin1(out));
     while (it.hasNext()) {

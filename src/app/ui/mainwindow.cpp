@@ -306,8 +306,8 @@ void MainWindow::shutdown()
     closeLink(0);
     if (mPcSettings->port2Enabled()->isChecked())
         closeLink(1);
-    if (mOptions.gateway && mOptions.gateway->isOpen())
-        mOptions.gateway->close();
+    if (mGateway && mGateway->isOpen())
+        mGateway->close();
     saveProgramSettings();
     const QString options = QStringLiteral("Options");
     const QString tempEnable = QStringLiteral("TempEnable");

@@ -2,6 +2,7 @@
 
 #include "app/startupsequence.h"
 #include "base/sharedstate.h"
+#include "gateway/gatewaysearch.h"
 #include "links/links.h"
 
 #include <QMainWindow>
@@ -51,7 +52,10 @@ struct MainWindowOptions
 {
     Messages *messages = nullptr;          ///< default: message boxes on screen
     QString settingsFile;                  ///< default: the per-user store
-    GatewayService *gateway = nullptr;     ///< the gateway network setup, when present
+    GatewayService *gateway = nullptr;     ///< default: the gateway search and settings dialog
+    /// How long the program's own gateway search listens; tests on a loaded
+    /// machine give it longer.
+    GatewaySearch::Timing gatewaySearch;
     TestPagesService *testPages = nullptr; ///< loads the product's command set and ping file
     /// Called with each start-up step's name before it runs.
     std::function<void(const QString &)> beforeStartupStep;
@@ -177,6 +181,7 @@ private:
     Links *mLinks = nullptr;
     LinkStatusView *mLinkView = nullptr;
     LineErrorReport *mLineErrors = nullptr;
+    GatewayService *mGateway = nullptr; ///< the options' one, or the program's own
 
     QPointer<AboutBox> mAbout;
     WhatsThisHelp *mWhatsThis = nullptr;

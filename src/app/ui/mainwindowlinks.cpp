@@ -5,6 +5,7 @@
 #include "app/ui/pcsettingspage.h"
 #include "base/programsettings.h"
 #include "base/settingsstore.h"
+#include "gateway/ui/gatewaysetup.h"
 #include "links/links.h"
 #include "links/portdiscovery.h"
 #include "links/serialdevicesource.h"
@@ -49,7 +50,19 @@ void MainWindow::buildLinks()
     services.discovery = mDiscovery.get();
     services.statusView = mLinkView;
     services.messages = mMessages;
-    services.gateway = mOptions.gateway;
+    // The gateway search and settings dialog work on the page's gateway lists.
+    mGateway = mOptions.gateway;
+    if (!mGateway) {
+        GatewaySetup::Parts gateway;
+        gateway.messages = mMessages;
+        gateway.settings = mSettings.get();
+        gateway.window = this;
+        mPcSettings->gatewayControls(gateway.lists, gateway.octets);
+        GatewaySetup::Options timing;
+        timing.search = mOptions.gatewaySearch;
+        mGateway = new GatewaySetup(gateway, timing, this);
+    }
+    services.gateway = mGateway;
     services.state = &mState;
     mPcSettings->setServices(services);
 }

@@ -2,6 +2,8 @@
 
 #include "base/messages.h"
 #include "base/sharedstate.h"
+#include "base/ui/addressbox.h"
+#include "base/ui/savedtext.h"
 #include "gateway/gatewayservice.h"
 #include "links/links.h"
 #include "links/linktexts.h"
@@ -11,18 +13,14 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QEvent>
-#include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace veltrio {
@@ -34,7 +32,6 @@ const char *const kBauds[] = {"110", "300", "1200", "2400", "4800", "9600", "144
 const char *const kParities[] = {"None", "Even", "Odd", "Mark", "Space"};
 const char kParityLetters[] = "NEOMS";
 constexpr int kDefaultBaudIndex = 10; // 57600, as PortSettingsRecord starts
-constexpr int kPortNumberSlot = 4;    // mSaved index of the port number box
 
 QString name(const char *base, int i)
 {
@@ -56,6 +53,8 @@ PcSettingsPage::PcSettingsPage(QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("PcSettingsPage"));
+    mSavedPort = new SavedText(this);
+    mSavedPort->left = [this](QLineEdit *box) { portNumberLeft(box == mPortNumber[0] ? 0 : 1); };
     auto *outer = new QVBoxLayout(this);
     auto *productRow = new QHBoxLayout;
     mProductList = new QComboBox(this);
@@ -140,41 +139,24 @@ void PcSettingsPage::buildPort(int i, QGroupBox *box)
     }
 
     // The gateway address: four octet boxes over one frame that shows the dots.
-    mAddressBox[i] = new QFrame(box);
-    mAddressBox[i]->setObjectName(name("TCPIPAddressBox", i));
-    mAddressBox[i]->setFrameShape(QFrame::StyledPanel);
-    mAddressBox[i]->installEventFilter(this);
-    auto *octets = new QHBoxLayout(mAddressBox[i]);
-    octets->setContentsMargins(2, 1, 2, 1);
-    octets->setSpacing(1);
+    mAddressBox[i] = new AddressBox(i, box);
+    mAddressBox[i]->setRefusedHandler([this] { tell(QString::fromLatin1(linktexts::kOctetRange)); });
     auto *digits = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), box);
     for (int k = 0; k < 4; ++k) {
-        if (k > 0)
-            octets->addWidget(new QLabel(QStringLiteral("."), mAddressBox[i]));
-        auto *e = new QLineEdit(mAddressBox[i]);
-        e->setObjectName(name(QStringLiteral("TCPIPAddressBox%1").arg(k + 1).toLatin1().constData(), i));
-        e->setMaxLength(3);
-        e->setValidator(digits);
-        e->setFrame(false);
-        e->setAlignment(Qt::AlignCenter);
+        QLineEdit *e = mAddressBox[i]->octet(k + 1);
         e->setText(LinkConfig().octets[k]);
-        e->installEventFilter(this);
         mOctet[i][k] = e;
-        mSaved[i][k] = e->text();
-        octets->addWidget(e);
-        connect(e, &QLineEdit::textChanged, this, [this, i, k] { octetChanged(i, k); });
+        connect(e, &QLineEdit::textChanged, this, [this, i] { syncAddress(i); });
     }
     mPortNumber[i] = new QLineEdit(box);
     mPortNumber[i]->setObjectName(name("TCPIPPortnumber", i));
     mPortNumber[i]->setMaxLength(5);
     mPortNumber[i]->setValidator(digits);
     mPortNumber[i]->setText(LinkConfig().tcpPort);
-    mPortNumber[i]->installEventFilter(this);
-    mSaved[i][kPortNumberSlot] = mPortNumber[i]->text();
+    mSavedPort->watch(mPortNumber[i]);
     connect(mPortNumber[i], &QLineEdit::textChanged, this, [this, i] {
         syncAddress(i);
-        if (mEditing != mPortNumber[i])
-            mSaved[i][kPortNumberSlot] = mPortNumber[i]->text(); // set from code
+        mSavedPort->rememberUnlessEditing(mPortNumber[i]); // set from code
     });
 
     mDropList[i] = combo("TCP_DropList");
@@ -270,6 +252,15 @@ void PcSettingsPage::setServices(const Services &services)
     }
 }
 
+void PcSettingsPage::gatewayControls(QComboBox *lists[2], QLineEdit *octets[2][4]) const
+{
+    for (int i = 0; i < 2; ++i) {
+        lists[i] = mDropList[i];
+        for (int k = 0; k < 4; ++k)
+            octets[i][k] = mOctet[i][k];
+    }
+}
+
 void PcSettingsPage::tell(const QString &text)
 {
     if (mServices.messages)
@@ -347,30 +338,6 @@ void PcSettingsPage::syncAddress(int link)
     c.tcpPort = mPortNumber[link]->text();
 }
 
-void PcSettingsPage::octetChanged(int link, int k)
-{
-    syncAddress(link);
-    QLineEdit *box = mOctet[link][k];
-    const QString text = box->text();
-    const bool good = text.size() < box->maxLength() || (isDigits(text) && text.toInt() <= 255);
-    if (good && mEditing != box)
-        mSaved[link][k] = text; // set from code: this is the box's text to go back to
-    if (text.size() < box->maxLength())
-        return;
-    if (good) {
-        if (k < 3 && !mOctet[link][k + 1]->isHidden())
-            mOctet[link][k + 1]->setFocus();
-        return;
-    }
-    if (mRestoring)
-        return;
-    mRestoring = true;
-    if (mSaved[link][k] != text)
-        box->setText(mSaved[link][k]); // a full good octet moves the focus on again
-    mRestoring = false;
-    tell(QString::fromLatin1(linktexts::kOctetRange));
-}
-
 void PcSettingsPage::gatewayChosen(int link, int index)
 {
     if (index < 0 || mFillingList[link])
@@ -394,7 +361,7 @@ void PcSettingsPage::gatewayChosen(int link, int index)
 void PcSettingsPage::portNumberLeft(int link)
 {
     QLineEdit *box = mPortNumber[link];
-    QString &saved = mSaved[link][kPortNumberSlot];
+    const QString saved = mSavedPort->of(box);
     const QString text = box->text().trimmed();
     if (text.isEmpty()) {
         box->setText(saved);
@@ -408,46 +375,7 @@ void PcSettingsPage::portNumberLeft(int link)
         return;
     }
     box->setText(QString::number(value));
-    saved = box->text();
-}
-
-bool PcSettingsPage::eventFilter(QObject *watched, QEvent *event)
-{
-    for (int i = 0; i < 2; ++i) {
-        if (watched == mAddressBox[i]) {
-            if (event->type() == QEvent::MouseButtonPress)
-                mOctet[i][0]->setFocus(Qt::MouseFocusReason);
-            return false;
-        }
-        for (int k = 0; k < 5; ++k) {
-            QLineEdit *box = k < 4 ? mOctet[i][k] : mPortNumber[i];
-            if (watched != box)
-                continue;
-            switch (event->type()) {
-            case QEvent::FocusIn:
-                mEditing = box;
-                mSaved[i][k] = box->text();
-                QTimer::singleShot(0, box, &QLineEdit::selectAll);
-                break;
-            case QEvent::FocusOut:
-                if (mEditing == box)
-                    mEditing = nullptr;
-                if (k == 4)
-                    portNumberLeft(i);
-                break;
-            case QEvent::KeyPress:
-                if (static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
-                    box->setText(mSaved[i][k]);
-                    return true;
-                }
-                break;
-            default:
-                break;
-            }
-            return false;
-        }
-    }
-    return QWidget::eventFilter(watched, event);
+    mSavedPort->remember(box);
 }
 
 // --- Port 2 on or off ---

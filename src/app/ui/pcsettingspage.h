@@ -4,7 +4,6 @@
 
 class QCheckBox;
 class QComboBox;
-class QFrame;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -13,6 +12,8 @@ class QRadioButton;
 
 namespace veltrio {
 
+class AddressBox;
+class SavedText;
 class GatewayService;
 class Links;
 class LinkStatusView;
@@ -67,16 +68,14 @@ public:
     QLabel *stateLabel(int link) const { return mLabel7[link]; }
     /// Combo1: the product list.
     QComboBox *productList() const { return mProductList; }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
+    /// The gateway lists and address boxes of both ports, for the gateway setup.
+    void gatewayControls(QComboBox *lists[2], QLineEdit *octets[2][4]) const;
 
 private:
     void buildPort(int i, QGroupBox *box);
     void storeSerialField(int link, QComboBox *combo);
     void reopen(int link);
     void chooseTransport(int link, bool tcp);
-    void octetChanged(int link, int k);
     void gatewayChosen(int link, int index);
     void portNumberLeft(int link);
     void port2Switched(bool enabled);
@@ -97,7 +96,7 @@ private:
     QComboBox *mDataBits[2];
     QComboBox *mParity[2];
     QComboBox *mStop[2];
-    QFrame *mAddressBox[2];            // TCPIPAddressBox
+    AddressBox *mAddressBox[2];        // TCPIPAddressBox
     QLineEdit *mOctet[2][4];           // TCPIPAddressBox1..4
     QLineEdit *mPortNumber[2];         // TCPIPPortnumber
     QComboBox *mDropList[2];           // TCP_DropList
@@ -108,11 +107,7 @@ private:
     QPushButton *mClosePort[2];
     QPushButton *mConfigurePort[2];
 
-    // SavedText of the entry box being edited: each box keeps its own, taken
-    // when it gets the focus (or, while it has none, from its last good text).
-    QString mSaved[2][5];              // four octets, then the port number
-    QLineEdit *mEditing = nullptr;
-    bool mRestoring = false;
+    SavedText *mSavedPort = nullptr;   // SavedText of the port number boxes
     bool mFillingList[2] = {false, false};
 };
 

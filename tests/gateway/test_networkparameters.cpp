@@ -1,0 +1,319 @@
+// The gateway settings dialog: what it shows, its octet boxes, and Save
+// Settings with the window updates after it, timed by the test's clock.
+#include "windowfixture.h"
+
+#include "gateway/gatewaytexts.h"
+#include "links/linktexts.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLoggingCategory>
+#include <QProgressBar>
+
+#include <gtest/gtest.h>
+
+using namespace veltrio;
+using veltrio::test::GatewayWindow;
+using veltrio::test::macOf;
+using veltrio::test::simGateway;
+
+namespace {
+
+QString text(const char *t)
+{
+    return QString::fromLatin1(t);
+}
+
+QString boxName(int k, int row)
+{
+    return QStringLiteral("TCPIPAddressBox%1_%2").arg(k).arg(row);
+}
+
+/// The window with the dialog open for entry \a index of \a link's list.
+void openFor(GatewayWindow &w, int link, int index)
+{
+    w.findAndChoose(link, index);
+    w.setup->configurePort(link);
+    ASSERT_NE(w.dialog(), nullptr);
+}
+
+} // namespace
+
+TEST(NetworkParameters, DhcpGatewaysOpenWithTheAddressRowsOff)
+{
+    GatewayWindow w;
+    w.gateways.sim.devices[0].dhcp = true;
+    openFor(w, 0, 0);
+    NetworkParameters *d = w.dialog();
+    EXPECT_TRUE(w.get<QRadioButton>("Option1_0", d)->isChecked());
+    for (int row = 0; row < 3; ++row) {
+        EXPECT_FALSE(w.get<QLineEdit>(boxName(1, row), d)->isEnabled());
+        EXPECT_FALSE(w.get<QLineEdit>(boxName(4, row), d)->isEnabled());
+        EXPECT_FALSE(w.get<QLabel>(QStringLiteral("Label1_%1").arg(row), d)->isEnabled());
+        EXPECT_FALSE(w.get<QFrame>(QStringLiteral("TCPIPAddressBox_%1").arg(row), d)->isEnabled());
+    }
+    w.get<QRadioButton>("Option1_1", d)->click();
+    for (int row = 0; row < 3; ++row)
+        EXPECT_TRUE(w.get<QLineEdit>(boxName(2, row), d)->isEnabled());
+    EXPECT_EQ(w.get<QLabel>("Label1_2", d)->text(), QStringLiteral("Gateway Address:"));
+    EXPECT_EQ(w.get<QLabel>("Label4_1", d)->text(), QStringLiteral("Ethernet MAC ID:"));
+    EXPECT_EQ(w.get<QPushButton>("cmdUpdateSettings", d)->text(), QStringLiteral("Save Settings"));
+    EXPECT_FALSE(w.get<QProgressBar>("ProgressBar1", d)->isVisible());
+
+    // The other gateway, DHCP off: the rows are on.
+    w.findAndChoose(0, 1);
+    w.setup->configurePort(0);
+    EXPECT_TRUE(w.get<QRadioButton>("Option1_1", d)->isChecked());
+    EXPECT_TRUE(w.get<QLineEdit>(boxName(3, 1), d)->isEnabled());
+}
+
+TEST(NetworkParameters, OctetBoxesTakeNumbersUpTo255AndMoveOn)
+{
+    GatewayWindow w;
+    openFor(w, 0, 0);
+    NetworkParameters *d = w.dialog();
+    ASSERT_TRUE(w.waitActive(d));
+    auto box = [&](int k, int row) { return w.get<QLineEdit>(boxName(k, row), d); };
+    auto type = [&](int k, int row, const char *keys) {
+        box(k, row)->setFocus();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return box(k, row)->hasFocus(); }));
+        box(k, row)->selectAll();
+        QTest::keyClicks(box(k, row), QString::fromLatin1(keys));
+    };
+    struct Case
+    {
+        int k, row;
+        const char *keys;
+        const char *left; ///< the box's text afterwards
+        int focusK, focusRow;
+        bool refused;
+    };
+    const Case cases[] = {
+        {1, 0, "255", "255", 2, 0, false},
+        {3, 0, "25", "25", 3, 0, false},   // short entries are not checked
+        {4, 0, "200", "200", 1, 1, false}, // on to the next row
+        {4, 1, "0", "0", 4, 1, false},
+        {4, 2, "254", "254", 4, 2, false}, // the last row keeps it
+        {2, 1, "a1b", "1", 2, 1, false},   // letters are dropped
+        {1, 2, "300", "192", 2, 2, true},  // refused: its text comes back, which is full and moves on
+    };
+    for (const Case &c : cases) {
+        w.messages.texts.clear();
+        type(c.k, c.row, c.keys);
+        EXPECT_EQ(box(c.k, c.row)->text(), QString::fromLatin1(c.left)) << c.k << "/" << c.row;
+        EXPECT_TRUE(box(c.focusK, c.focusRow)->hasFocus()) << c.k << "/" << c.row << " " << c.keys;
+        EXPECT_EQ(w.messages.texts, c.refused ? QStringList{text(linktexts::kOctetRange)} : QStringList())
+            << c.k << "/" << c.row;
+    }
+    // Esc puts back what the box held when it got the focus.
+    type(3, 1, "12");
+    QTest::keyClick(box(3, 1), Qt::Key_Escape);
+    EXPECT_EQ(box(3, 1)->text(), QStringLiteral("255"));
+    EXPECT_TRUE(d->isVisible()); // Esc does not close the dialog
+}
+
+TEST(NetworkParameters, ComingBackToTheDialogShowsTheGatewayAgain)
+{
+    GatewayWindow w;
+    w.window.show();
+    openFor(w, 0, 0);
+    ASSERT_TRUE(w.waitActive(w.dialog()));
+    w.setRow(0, {QStringLiteral("10"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")});
+    w.window.activateWindow();
+    ASSERT_TRUE(w.waitActive(&w.window));
+    EXPECT_EQ(w.row(0), QStringLiteral("10.1.2.3")); // left as typed meanwhile
+    w.dialog()->activateWindow();
+    ASSERT_TRUE(w.waitActive(w.dialog()));
+    EXPECT_EQ(w.row(0), QStringLiteral("192.168.1.11"));
+}
+
+TEST(NetworkParameters, SaveUpdatesTheEditedPortsEntryAndBoxes)
+{
+    GatewayWindow w;
+    openFor(w, 1, 0);
+    w.findAndChoose(0, 0); // Port 1 has the same gateway chosen
+    w.setRow(0, {QStringLiteral("10"), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("009")});
+    w.setRow(1, {QStringLiteral("255"), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0")});
+    w.setRow(2, {QStringLiteral("10"), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("1")});
+    auto *save = w.get<QPushButton>("cmdUpdateSettings", w.dialog());
+    auto *bar = w.get<QProgressBar>("ProgressBar1", w.dialog());
+    bool busyDuringWait = false;
+    w.duringPause = [&] { busyDuringWait = !save->isEnabled() && !bar->isHidden(); };
+    w.gateways.sim.received.clear();
+    w.gateways.sim.requestTypes.clear();
+    save->click();
+    EXPECT_TRUE(busyDuringWait);
+    EXPECT_EQ(w.gateways.sim.requestTypes, (QList<int>{3, 7, 5, 1}));
+    EXPECT_EQ(w.gateways.sim.received[0].mid(8, 12).toHex(), QByteArray("0a000009ff0000000a000001"));
+    EXPECT_EQ(w.messages.texts.last(), text(gatewaytexts::kUpdated));
+    // Port 2's entry and boxes take the new address; Port 1 keeps the old
+    // text until the next search.
+    EXPECT_EQ(w.entries(1)[0], QStringLiteral("10.0.0.9"));
+    EXPECT_EQ(w.entries(0)[0], QStringLiteral("192.168.1.11"));
+    EXPECT_EQ(w.boxes(1), QStringLiteral("10.0.0.009"));
+    EXPECT_EQ(w.boxes(0), QStringLiteral("192.168.1.11"));
+    EXPECT_EQ(addressText(w.setup->search().list()[0].ip), QStringLiteral("10.0.0.9"));
+    EXPECT_EQ(addressText(w.dialog()->record().mask), QStringLiteral("255.0.0.0"));
+    EXPECT_TRUE(bar->isHidden());
+    EXPECT_TRUE(save->isEnabled());
+}
+
+TEST(NetworkParameters, ASaveGoesToTheGatewayTheDialogWasOpenedFor)
+{
+    GatewayWindow w;
+    openFor(w, 0, 0); // gateway 1
+    // A new search meanwhile lists the gateways the other way round.
+    std::swap(w.gateways.sim.devices[0], w.gateways.sim.devices[1]);
+    w.findAndChoose(0, 0);
+    w.setRow(0, {QStringLiteral("10"), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("9")});
+    w.gateways.sim.received.clear();
+    w.get<QPushButton>("cmdUpdateSettings", w.dialog())->click();
+    ASSERT_FALSE(w.gateways.sim.received.isEmpty());
+    EXPECT_EQ(w.gateways.sim.received[0].mid(20, 6), simGateway(1).mac);
+    EXPECT_EQ(w.gateways.sim.devices[1].reboots, 1);
+    EXPECT_EQ(w.gateways.sim.devices[0].reboots, 0);
+    // The entry of that gateway is the one that changes.
+    EXPECT_EQ(w.entries(0), (QStringList{QStringLiteral("192.168.1.12"), QStringLiteral("10.0.0.9")}));
+    EXPECT_EQ(w.setup->search().indexOf(macOf(simGateway(1))), 1);
+
+    // Lists emptied by a search that found nothing: the dialog still has its
+    // gateway, and the save indexes no entry.
+    w.gateways.sim.devices.clear();
+    w.setup->findGateways();
+    w.gateways.sim.devices = {simGateway(1)};
+    w.setRow(0, {QStringLiteral("10"), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("8")});
+    w.messages.texts.clear();
+    w.get<QPushButton>("cmdUpdateSettings", w.dialog())->click();
+    EXPECT_EQ(w.messages.texts, QStringList{text(gatewaytexts::kUpdated)});
+    EXPECT_TRUE(w.entries(0).isEmpty());
+    EXPECT_EQ(w.boxes(0), QStringLiteral("10.0.0.8"));
+}
+
+TEST(NetworkParameters, AFailedSaveChangesNothingInEitherWindow)
+{
+    struct Case
+    {
+        const char *what;
+        const char *password;
+        int quietAfterReboot;
+        QString message;
+        int reboots;
+    };
+    const Case cases[] = {
+        {"wrong password", "dbps", 0, gatewaytexts::saveFailed(QStringLiteral("Incorrect Password")), 0},
+        {"silent after the restart", "qtnr", -1, text(gatewaytexts::kRebootTimeout), 1},
+    };
+    for (const Case &c : cases) {
+        GatewayWindow w([](GatewaySetup::Options &o) { o.save.pollDeadlineMs = 50; }); // nothing arrives
+        w.step = 20000;
+        w.storePassword(QString::fromLatin1(c.password));
+        w.gateways.sim.devices[0].quietAfterReboot = c.quietAfterReboot;
+        openFor(w, 0, 0);
+        w.setRow(0, {QStringLiteral("10"), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("9")});
+        w.messages.texts.clear();
+        w.get<QPushButton>("cmdUpdateSettings", w.dialog())->click();
+        EXPECT_EQ(w.messages.texts, QStringList{c.message}) << c.what;
+        EXPECT_EQ(w.gateways.sim.devices[0].reboots, c.reboots) << c.what;
+        EXPECT_EQ(w.entries(0)[0], QStringLiteral("192.168.1.11")) << c.what;
+        EXPECT_EQ(w.boxes(0), QStringLiteral("192.168.1.11")) << c.what;
+        EXPECT_EQ(addressText(w.setup->search().list()[0].ip), QStringLiteral("192.168.1.11")) << c.what;
+        EXPECT_TRUE(w.get<QProgressBar>("ProgressBar1", w.dialog())->isHidden()) << c.what;
+        // The dialog keeps what was typed, for another try.
+        EXPECT_EQ(addressText(w.dialog()->record().ip), QStringLiteral("10.0.0.9")) << c.what;
+        w.dialog()->fill();
+        EXPECT_EQ(w.row(0), QStringLiteral("10.0.0.9")) << c.what;
+    }
+}
+
+TEST(NetworkParameters, ClosingTheWindowEndsASaveQuietly)
+{
+    GatewayWindow w([](GatewaySetup::Options &o) { o.save.pollDeadlineMs = 50; }); // nothing arrives
+    w.gateways.sim.devices[0].quietAfterReboot = -1;
+    openFor(w, 0, 0);
+    w.duringPause = [&] { w.window.close(); };
+    w.messages.texts.clear();
+    w.get<QPushButton>("cmdUpdateSettings", w.dialog())->click();
+    EXPECT_TRUE(w.messages.texts.isEmpty());
+    EXPECT_EQ(w.gateways.sim.devices[0].reboots, 1);
+    EXPECT_EQ(w.entries(0)[0], QStringLiteral("192.168.1.11"));
+    EXPECT_TRUE(w.get<QPushButton>("cmdUpdateSettings", w.dialog())->isEnabled());
+}
+
+TEST(NetworkParameters, AnEmptyOctetBoxIsRefusedBeforeAnythingIsSent)
+{
+    GatewayWindow w;
+    openFor(w, 0, 0);
+    w.get<QLineEdit>(boxName(2, 1), w.dialog())->clear();
+    w.gateways.sim.received.clear();
+    w.messages.texts.clear();
+    w.get<QPushButton>("cmdUpdateSettings", w.dialog())->click();
+    EXPECT_EQ(w.messages.texts, QStringList{text(linktexts::kOctetRange)});
+    EXPECT_TRUE(w.gateways.sim.received.isEmpty());
+}
+
+namespace {
+
+/// Everything logged while it lives, with the gateway's debug lines on.
+struct LogCapture
+{
+    static QStringList &lines()
+    {
+        static QStringList l;
+        return l;
+    }
+    QtMessageHandler previous;
+
+    LogCapture()
+    {
+        lines().clear();
+        QLoggingCategory::setFilterRules(QStringLiteral("veltrio.gateway.debug=true"));
+        previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &m) { lines() << m; });
+    }
+    ~LogCapture()
+    {
+        qInstallMessageHandler(previous);
+        QLoggingCategory::setFilterRules(QString());
+    }
+};
+
+} // namespace
+
+TEST(NetworkParameters, ThePasswordGoesOntoTheWireAndNowhereElse)
+{
+    const QByteArray password = "Wh1sper-42";
+    struct Case
+    {
+        const char *what;
+        QByteArray gatewayPassword;
+        QList<int> requests;
+    };
+    const Case cases[] = {
+        {"accepted", password, {3, 7, 5, 1}},
+        {"refused", "qtnr", {3}},
+    };
+    for (const Case &c : cases) {
+        GatewayWindow w;
+        w.storePassword(QString::fromLatin1(password));
+        w.gateways.sim.devices[0].password = c.gatewayPassword;
+        openFor(w, 0, 0);
+        w.gateways.sim.received.clear();
+        w.gateways.sim.requestTypes.clear();
+        w.messages.texts.clear();
+        {
+            LogCapture log;
+            w.get<QPushButton>("cmdUpdateSettings", w.dialog())->click();
+            EXPECT_FALSE(LogCapture::lines().isEmpty()) << c.what; // the save was logged
+            for (const QString &line : LogCapture::lines())
+                EXPECT_FALSE(line.contains(QString::fromLatin1(password))) << c.what << ": " << line.toStdString();
+        }
+        EXPECT_EQ(w.gateways.sim.requestTypes, c.requests) << c.what;
+        // Every set and the restart carry it, length first, at their end.
+        for (qsizetype i = 0; i < w.gateways.sim.received.size() && i < 3; ++i)
+            EXPECT_TRUE(w.gateways.sim.received[i].endsWith(char(password.size()) + password)) << c.what << " " << i;
+        ASSERT_FALSE(w.messages.texts.isEmpty()) << c.what;
+        for (const QString &m : std::as_const(w.messages.texts))
+            EXPECT_FALSE(m.contains(QString::fromLatin1(password))) << c.what;
+        for (QLineEdit *box : w.dialog()->findChildren<QLineEdit *>())
+            EXPECT_FALSE(box->text().contains(QString::fromLatin1(password))) << c.what;
+    }
+}
