@@ -4,6 +4,7 @@
 // arrives as it comes, as a radio exchange or the range test does.
 #include "base/sharedstate.h"
 #include "links/links.h"
+#include "locallink.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -59,13 +60,7 @@ qint64 throughLinks(Server &s, const QByteArray &data)
 {
     SharedState state;
     Links links(&state);
-    LinkConfig &c = links.config(0);
-    c.tcp = true;
-    c.octets[0] = QStringLiteral("127");
-    c.octets[1] = QStringLiteral("0");
-    c.octets[2] = QStringLiteral("0");
-    c.octets[3] = QStringLiteral("1");
-    c.tcpPort = QString::number(s.server.serverPort());
+    bench::useLocalTcp(links, 0, s.server.serverPort());
     if (!links.openLink(0))
         return -1;
     QTcpSocket *peer = s.accept();

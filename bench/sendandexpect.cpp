@@ -5,6 +5,7 @@
 //  - the CPU time of one unanswered exchange waiting out its 2 s deadline.
 #include "base/sharedstate.h"
 #include "links/links.h"
+#include "locallink.h"
 #include "radio/transaction.h"
 #include "radio/transactionlink.h"
 
@@ -106,13 +107,7 @@ int main(int argc, char *argv[])
 
     SharedState state;
     Links links(&state);
-    LinkConfig &c = links.config(0);
-    c.tcp = true;
-    c.octets[0] = QStringLiteral("127");
-    c.octets[1] = QStringLiteral("0");
-    c.octets[2] = QStringLiteral("0");
-    c.octets[3] = QStringLiteral("1");
-    c.tcpPort = QString::number(ports[0]);
+    bench::useLocalTcp(links, 0, ports[0]);
     if (!links.openLink(0)) {
         std::printf("BENCH sendandexpect_tcp ratio=nan goal=1.5 error=link_did_not_open\n");
         return 1;

@@ -4,7 +4,7 @@
 #include "app/ui/mainwindow.h"
 #include "base/products.h"
 #include "base/sharedstate.h"
-#include "links/serialdevicesource.h"
+#include "support/ptydevices.h"
 #include "support/recordingmessages.h"
 #include "support/testutil.h"
 #include "testpages/commandsetfile.h"
@@ -29,23 +29,12 @@ using veltrio::test::child;
 
 namespace {
 
-class NoDevices : public SerialDeviceSource
-{
-public:
-    bool list(QList<FoundSerialDevice> *devices) override
-    {
-        devices->clear();
-        return true;
-    }
-    bool exists(const QString &) const override { return false; }
-};
-
 /// The window shown and active, a product chosen, the Command page in front.
 struct Page
 {
     QTemporaryDir dir;
     test::RecordingMessages messages;
-    NoDevices devices;
+    test::PtyDevicesOnly devices;
     std::unique_ptr<MainWindow> window;
 
     explicit Page(int product = QM7310)

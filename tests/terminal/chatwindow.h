@@ -6,7 +6,7 @@
 // what the program sends can be read there.
 #include "app/ui/mainwindow.h"
 #include "base/settingsstore.h"
-#include "links/serialdevicesource.h"
+#include "support/ptydevices.h"
 #include "support/recordingmessages.h"
 #include "support/testutil.h"
 #include "testpages/ui/terminalpage.h"
@@ -125,17 +125,6 @@ public:
     std::unique_ptr<MainWindow> window;
 
 private:
-    class PtyOnly : public SerialDeviceSource
-    {
-    public:
-        bool list(QList<FoundSerialDevice> *devices) override
-        {
-            devices->clear();
-            return true;
-        }
-        bool exists(const QString &path) const override { return path.startsWith(QStringLiteral("/dev/pts/")); }
-    };
-
     void collect()
     {
         char chunk[4096];
@@ -152,7 +141,7 @@ private:
     }
 
     QTemporaryDir mDir;
-    PtyOnly mDevices;
+    PtyDevicesOnly mDevices;
     QTcpServer mServer;
     int mMaster = -1;
     QByteArray mReceived[2];

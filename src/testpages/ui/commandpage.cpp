@@ -288,40 +288,35 @@ bool CommandPage::saveCommandSetFile(const QString &path)
     return false;
 }
 
-void CommandPage::startingPlace(QString *directory, QString *file, bool keepFile) const
+QString CommandPage::chooseFile(bool save)
 {
+    // The dialog starts at the set's file; without one in the program
+    // folder, the save dialog with the name last chosen.
+    QString directory = mServices.state ? mServices.state->programDir : QString();
+    QString file = save ? QFileInfo(mLastDialogFile).fileName() : QString();
     const QString current = mServices.state ? mServices.state->commIniPath : QString();
     if (!current.isEmpty()) {
-        const QFileInfo info(current);
-        *directory = info.path();
-        *file = info.fileName();
-        return;
+        directory = QFileInfo(current).path();
+        file = QFileInfo(current).fileName();
     }
-    *directory = mServices.state ? mServices.state->programDir : QString();
-    *file = keepFile ? QFileInfo(mLastDialogFile).fileName() : QString();
+    const QString path = (save ? saveDialog : openDialog)(directory, file);
+    if (!path.isEmpty())
+        mLastDialogFile = path;
+    return path;
 }
 
 void CommandPage::save()
 {
-    QString directory, file;
-    startingPlace(&directory, &file, true);
-    const QString path = saveDialog(directory, file);
-    if (path.isEmpty())
-        return;
-    mLastDialogFile = path;
-    saveCommandSetFile(path);
+    const QString path = chooseFile(true);
+    if (!path.isEmpty())
+        saveCommandSetFile(path);
 }
 
 void CommandPage::load()
 {
-    QString directory, file;
-    startingPlace(&directory, &file, false);
-    const QString path = openDialog(directory, file);
-    if (path.isEmpty())
-        return;
-    mLastDialogFile = path;
+    const QString path = chooseFile(false);
     // The set's file changes only when it was read.
-    if (loadCommandSetFile(path, true) && mServices.state)
+    if (!path.isEmpty() && loadCommandSetFile(path, true) && mServices.state)
         mServices.state->commIniPath = path;
 }
 

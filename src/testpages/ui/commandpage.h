@@ -88,7 +88,8 @@ private:
     void rowSelected(int row);
     void showDumps();
     CommandSet currentSet();
-    void startingPlace(QString *directory, QString *file, bool keepFile) const;
+    /// The open or save dialog; the chosen file or "".
+    QString chooseFile(bool save);
 
     Services mServices;
     QRadioButton *mOption[kRows];

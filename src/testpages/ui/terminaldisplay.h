@@ -28,7 +28,7 @@ class TerminalDisplay : public QObject
     Q_OBJECT
 public:
     static constexpr int kDrawDelayMs = 20;
-    static constexpr qsizetype kBytesPerDraw = 64 * 1024;
+    static constexpr qsizetype kBytesPerDraw = 32 * 1024;
     static constexpr int kPaneCap = 4'000'000;
 
     /// \a textForm: the "ASCII Display" option (checked: text form).
