@@ -86,16 +86,16 @@ void TerminalDisplay::show(int port, const QString &text)
     QPlainTextEdit *pane = mPane[port & 1];
     if (!pane || text.isEmpty())
         return;
-    QStringView piece(text);
-    // CR at the end of one piece and LF at the start of the next are one
-    // line break, as they would have been in one piece.
-    if (mEndsWithCr[port & 1] && piece.startsWith(QLatin1Char('\n')))
-        piece = piece.mid(1);
+    QStringView chunk(text);
+    // CR at the end of one chunk and LF at the start of the next are one
+    // line break, as they would have been in one chunk.
+    if (mEndsWithCr[port & 1] && chunk.startsWith(QLatin1Char('\n')))
+        chunk = chunk.mid(1);
     mEndsWithCr[port & 1] = text.endsWith(QLatin1Char('\r'));
-    if (!piece.isEmpty()) {
+    if (!chunk.isEmpty()) {
         QTextCursor cursor(pane->document());
         cursor.movePosition(QTextCursor::End);
-        cursor.insertText(piece.toString());
+        cursor.insertText(chunk.toString());
         trim(pane);
     }
     pane->moveCursor(QTextCursor::End);

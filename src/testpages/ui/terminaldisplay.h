@@ -18,7 +18,7 @@ class SharedState;
 ///
 /// It is event driven: arriving bytes only start a short single-shot timer;
 /// its tick takes a bounded amount from each buffer, appends it to the pane
-/// in one piece and starts again at once when more is waiting. So a flood
+/// in one go and starts again at once when more is waiting. So a flood
 /// is drawn in large steps while the window keeps answering. Each pane keeps
 /// at most kPaneCap characters; the oldest lines make room. While a radio
 /// exchange runs (a Read Radio left running on another page) the bytes are
@@ -48,7 +48,7 @@ public:
     void clearPanes();
 
     /// Appends \a text to pane \a port as the monitor does, keeping a CR LF
-    /// split across two pieces one line break, and moves the caret to the end.
+    /// split across two appends one line break, and moves the caret to the end.
     void show(int port, const QString &text);
 
 signals:
