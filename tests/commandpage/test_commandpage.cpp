@@ -4,16 +4,20 @@
 #include "app/ui/mainwindow.h"
 #include "base/products.h"
 #include "base/sharedstate.h"
+#include "params/hexbytes.h"
 #include "support/ptydevices.h"
 #include "support/recordingmessages.h"
 #include "support/testutil.h"
 #include "testpages/commandsetfile.h"
+#include "testpages/replydump.h"
 #include "testpages/ui/commandpage.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -257,6 +261,33 @@ TEST(CommandPageRows, HexRowsAreTypedThroughTheEditor)
     EXPECT_EQ(QApplication::focusWidget(), p.row(4));
     p.keys(p.row(9), {{Qt::Key_Down, {}}});
     EXPECT_EQ(QApplication::focusWidget(), p.row(9));
+}
+
+TEST(CommandPageRows, ScreenshotShowsWholeRows)
+{
+    Page p;
+    p.window->resize(1100, 760);
+    const QByteArray sixteen = QByteArray::fromHex("000102030405060708090a0b0c0d0e0f");
+    p.row(0)->setText(hexbytes::rowText(sixteen));
+    p.name(0)->setText(QStringLiteral("Sixteen bytes"));
+    p.comment()->setText(QStringLiteral("a row as long as a reply line"));
+    auto *reply = p.get<QPlainTextEdit>(QStringLiteral("Text_Comm_Rx_0"));
+    reply->setPlainText(replydump::hexDump(sixteen + QByteArray("A")));
+    QCoreApplication::processEvents();
+    // Names left of the rows, each name on the line of its row.
+    for (int i = 0; i < CommandPage::kRows; ++i) {
+        const QPoint name = p.name(i)->mapTo(p.window.get(), p.name(i)->rect().center());
+        const QPoint row = p.row(i)->mapTo(p.window.get(), p.row(i)->rect().center());
+        EXPECT_LT(name.x(), row.x()) << i;
+        EXPECT_NEAR(name.y(), row.y(), 1) << i;
+    }
+    // A row of sixteen bytes shows whole, and so does a full line of a reply dump.
+    const QFontMetrics fm(p.row(0)->font());
+    EXPECT_GE(p.row(0)->width(), fm.horizontalAdvance(p.row(0)->text()));
+    const QString dumpLine = QStringLiteral("0000 ") + QStringLiteral(" 00").repeated(16);
+    EXPECT_GE(reply->viewport()->width(), QFontMetrics(reply->font()).horizontalAdvance(dumpLine));
+    const QString out = QDir::temp().filePath(QStringLiteral("veltrio-command-page.png"));
+    EXPECT_TRUE(p.window->grab().save(out));
 }
 
 } // namespace

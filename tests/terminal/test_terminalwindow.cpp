@@ -7,6 +7,7 @@
 #include "testpages/ui/terminaldisplay.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFile>
 #include <QPrinter>
 #include <QSignalSpy>
@@ -263,6 +264,32 @@ TEST(TerminalChat, PrintsToAPdf)
     QFile f(pdf);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_TRUE(f.readAll().startsWith("%PDF"));
+}
+
+TEST(TerminalChat, ScreenshotShowsBothPanesSideBySide)
+{
+    ChatWindow w;
+    w.window->resize(1100, 760);
+    w.window->show();
+    w.showTerminal();
+    w.arrive(0, QByteArray("AT+++\r\nOK\r\n"));
+    ASSERT_TRUE(w.paneShows(0, QStringLiteral("AT+++\nOK\n")));
+    w.get<QRadioButton>(QStringLiteral("TerminalDisplay_1"))->setChecked(true);
+    w.arrive(1, QByteArray("\x01\x02 hex\r\n"));
+    ASSERT_TRUE(w.paneShows(1, QStringLiteral(" 01 02 20 68 65 78 0D 0A\n")));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.window.get()));
+    // Port 1 on the left, Port 2 on the right, each with its counter below.
+    const QRect left = w.pane(0)->geometry();
+    const QRect right = w.pane(1)->geometry();
+    EXPECT_LT(left.right(), right.left());
+    EXPECT_EQ(left.top(), right.top());
+    EXPECT_GT(w.get<QLineEdit>(QStringLiteral("Text1_0"))->mapTo(w.window.get(), QPoint()).y(),
+              w.pane(0)->mapTo(w.window.get(), QPoint()).y() + left.height() - 1);
+    // A hex line of 16 bytes fits across a pane.
+    const QFontMetrics fm(w.pane(1)->font());
+    EXPECT_GE(w.pane(1)->viewport()->width(), fm.horizontalAdvance(QStringLiteral(" 00").repeated(16)));
+    const QString out = QDir::temp().filePath(QStringLiteral("veltrio-terminal-page.png"));
+    EXPECT_TRUE(w.window->grab().save(out));
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDatabase>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -24,6 +25,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
 #include <QVBoxLayout>
 
 namespace veltrio {
@@ -31,6 +33,12 @@ namespace veltrio {
 namespace {
 
 constexpr int kDumpDelayMs = 20;
+/// Width of a reply dump line: a row label and sixteen bytes.
+constexpr int kDumpLineChars = 53;
+/// Width of a command row shown whole: sixteen bytes and the empty slot.
+constexpr int kShownRowChars = 3 * 16 + 2;
+/// Width of a command name shown whole.
+constexpr int kShownNameChars = 20;
 
 QString fileDialog(QWidget *parent, bool save, const QString &directory, const QString &file)
 {
@@ -100,6 +108,10 @@ CommandPage::CommandPage(QWidget *parent)
         mReplyBox[i]->setLineWrapMode(QPlainTextEdit::NoWrap);
         mReplyBox[i]->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
         mReplyBox[i]->setFont(fixed);
+        // A dump line is 53 characters: keep it whole beside the scroll bar.
+        mReplyBox[i]->setMinimumWidth(QFontMetrics(fixed).horizontalAdvance(QString(kDumpLineChars, QLatin1Char('0')))
+                                      + style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 4 * mReplyBox[i]->frameWidth()
+                                      + 8);
         label->setBuddy(mReplyBox[i]);
         right->addWidget(label);
         right->addWidget(mReplyBox[i], 1);
@@ -140,9 +152,12 @@ void CommandPage::buildRows(QWidget *holder)
         mName[i] = new QLineEdit(holder);
         mName[i]->setObjectName(QStringLiteral("Text9_%1").arg(i));
         mName[i]->installEventFilter(this);
+        mName[i]->setMinimumWidth(mName[i]->fontMetrics().averageCharWidth() * kShownNameChars);
         mRow[i] = new QLineEdit(QStringLiteral("  "), holder);
         mRow[i]->setObjectName(QStringLiteral("Text8_%1").arg(i));
         mRow[i]->setFont(fixed);
+        // Sixteen bytes and the empty slot show without scrolling.
+        mRow[i]->setMinimumWidth(QFontMetrics(fixed).horizontalAdvance(QString(kShownRowChars, QLatin1Char('0'))) + 16);
         new CommandRowEditor(
             mRow[i], &mRowEdit, [this, i] { mOption[i]->setChecked(true); },
             [this, i](int step) -> QWidget * {

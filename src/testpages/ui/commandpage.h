@@ -1,6 +1,7 @@
 #pragma once
 
 #include "configure/hexbytestringedit.h"
+#include "testpages/commandsetfile.h"
 
 #include <QString>
 #include <QTimer>
@@ -23,7 +24,6 @@ class PageMonitor;
 class RadioTimers;
 class SettingsStore;
 class SharedState;
-struct CommandSet;
 
 inline constexpr const char *kBadCommandRowMessage =
     "The selected command is not a row of hexadecimal bytes.";
@@ -35,7 +35,7 @@ class CommandPage : public QWidget
 {
     Q_OBJECT
 public:
-    static constexpr int kRows = 10;
+    static constexpr int kRows = CommandSet::kRows;
 
     struct Services
     {
@@ -101,7 +101,7 @@ private:
     QCheckBox *mCheck5;
     QPushButton *mSend;
     HexByteStringEdit mRowEdit = HexByteStringEdit::commandRow();
-    QString mComments[14];
+    QString mComments[CommandSet::kCommentSlots];
     int mCurSlot = 0;
     QString mLastDialogFile;
     CommandSender *mSender = nullptr;
