@@ -7,6 +7,7 @@
 #include "testpages/ui/terminaldisplay.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QPrinter>
@@ -264,6 +265,28 @@ TEST(TerminalChat, PrintsToAPdf)
     QFile f(pdf);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_TRUE(f.readAll().startsWith("%PDF"));
+}
+
+TEST(TerminalChat, ClicksOnPanesCountersAndClearGoToTheInputLine)
+{
+    ChatWindow w;
+    w.window->show();
+    QApplication::setActiveWindow(w.window.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.window.get()));
+    w.showTerminal();
+    auto *input = w.get<QLineEdit>(QStringLiteral("Text6"));
+    auto *send = w.get<QPushButton>(QStringLiteral("Command6"));
+    QWidget *targets[] = {w.pane(0)->viewport(), w.pane(1)->viewport(), w.get(QStringLiteral("Text1_0")),
+                          w.get(QStringLiteral("Text1_1"))};
+    for (QWidget *target : targets) {
+        send->setFocus();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return send->hasFocus(); }, ChatWindow::kWaitMs));
+        QTest::mouseClick(target, Qt::LeftButton, {}, target->rect().center());
+        EXPECT_TRUE(input->hasFocus()) << target->objectName().toStdString();
+    }
+    send->setFocus();
+    w.get<QPushButton>(QStringLiteral("Button_Clear_Term"))->click();
+    EXPECT_TRUE(input->hasFocus());
 }
 
 TEST(TerminalChat, ScreenshotShowsBothPanesSideBySide)
