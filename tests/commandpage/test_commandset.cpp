@@ -1,8 +1,10 @@
 // Command-set files: the 42-line form read and written, short and malformed
 // files refused, rows normalised; the reply dump.
+#include "base/products.h"
 #include "testpages/commandsetfile.h"
 #include "testpages/replydump.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -155,6 +157,21 @@ TEST(CommandSetFile, RoundTripThroughAFile)
     EXPECT_EQ(again->comments[4], QStringLiteral("a b"));
     for (int i = 0; i < CommandSet::kRows; ++i)
         EXPECT_EQ(again->rows[i], set.rows[i]) << i;
+}
+
+TEST(CommandSetFile, EveryShippedDefaultIsAWholeSet)
+{
+    // The product set-up loads these silently: a broken one would leave
+    // the page empty without a word.
+    const QDir folder(QCoreApplication::applicationDirPath() + QStringLiteral("/INIFiles"));
+    for (int i = 0; i < kProductCount; ++i) {
+        const ProductInfo &product = products()[i];
+        QString error;
+        const auto set = commandsetfile::read(folder.filePath(QString::fromLatin1(product.commandSetFile)), &error);
+        ASSERT_TRUE(set) << error.toStdString();
+        EXPECT_FALSE(set->names[0].isEmpty()) << product.commandSetFile;
+        EXPECT_FALSE(set->rows[0].isEmpty()) << product.commandSetFile;
+    }
 }
 
 TEST(CommandSetFile, ReadErrorsNameTheFile)
