@@ -70,6 +70,16 @@ QStringList ProgramSettings::load()
     return bad;
 }
 
+QStringList ProgramSettings::loadModes()
+{
+    QStringList bad;
+    for (const SettingsRow &row : hiddenModeRows())
+        applyRow(row, &bad);
+    applyRow(testerEnableRow(), &bad);
+    applyRow(labBuildRow(), &bad);
+    return bad;
+}
+
 void ProgramSettings::applyRow(const SettingsRow &row, QStringList *badKeys)
 {
     const QString stored = mStore->read(row.section, row.key, row.defaultText);

@@ -37,6 +37,12 @@ public:
     /// Returns the keys whose stored text was refused, in load order.
     QStringList load();
 
+    /// Applies only the keys of the hidden modes (Security frame, customer
+    /// mode, temperature mode, tester mode, lab build): what a mode switch
+    /// changes, leaving every other option as the user has it now.
+    /// Returns the keys whose stored text was refused.
+    QStringList loadModes();
+
     /// Writes "SaveExit" and, when "Save Settings on Exit" is ticked, every
     /// other option. Returns false when the store could not be written.
     bool save();

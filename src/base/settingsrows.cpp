@@ -40,10 +40,11 @@ SettingsRow row(const QString &section, const QString &key, const QString &def, 
 }
 
 /// A number box: the text is read as a number and shown again in decimal.
-SettingsRow numberBox(const QString &key, const QString &def, const QString &control, qint64 max)
+SettingsRow numberBox(const QString &key, const QString &def, const QString &control, qint64 max,
+                      qint64 min = 0)
 {
     SettingsRow r = row(kSectionSettings, key, def, SettingConversion::Number, SettingTarget::Text, control);
-    r.min = 0;
+    r.min = min;
     r.max = max;
     return r;
 }
@@ -120,12 +121,7 @@ QList<SettingsRow> generalSettingsRows(const QString &programDir)
         r.max = 3;
         rows << r;
     }
-    rows << row(kSectionOptions, s("SecurityVisible"), s("False"), SettingConversion::YesNo,
-                SettingTarget::Visible, indexed("Frame8", 22));
-    rows << row(kSectionOptions, s("HarbeckMode"), s("False"), SettingConversion::YesNo,
-                SettingTarget::CustomerMode);
-    rows << row(kSectionOptions, s("TempEnable"), s("False"), SettingConversion::YesNo,
-                SettingTarget::Visible, s("Prgm_Temp"));
+    rows << hiddenModeRows();
     // Range Test and Terminal/Chat pages.
     for (int i = 0; i < 6; ++i)
         rows << option(QStringLiteral("PingTestSelection%1").arg(i), i == 3, indexed("Test_Selection_Option", i));
@@ -138,19 +134,30 @@ QList<SettingsRow> generalSettingsRows(const QString &programDir)
     rows << checkBox(kSectionSettings, s("OnlyShowErrors"), 0, s("Check_OnlyShowErrors"));
     rows << option(s("Option_TXSelection0"), true, indexed("Option_TXSelection", 0));
     rows << option(s("Option_TXSelection1"), false, indexed("Option_TXSelection", 1));
-    rows << textBox(s("TXTestSize"), "64", s("Text2"));
-    rows.last().saveEmpty = false; // the generated test data needs a size
-    rows << textBox(s("TransmitDelay"), "10", s("Text5"));
-    rows << textBox(s("ReceiveTimeout"), "1000", s("Text3"));
+    // The Range Test page's number boxes take what they accept themselves;
+    // anything else falls back to the row's default.
+    rows << numberBox(s("TXTestSize"), s("64"), s("Text2"), 9999, 1);
+    rows << numberBox(s("TransmitDelay"), s("10"), s("Text5"), 99999);
+    rows << numberBox(s("ReceiveTimeout"), s("1000"), s("Text3"), 9999, 1);
     rows << textBox(s("RemoteRetries"), "3", indexed("Text7", 0));
     rows << textBox(s("WriteBlocks"), "16", indexed("Text7", 1));
     for (int i = 0; i < 5; ++i)
         rows << option(QStringLiteral("TestTypeOption%1").arg(i), i == 0, indexed("TestType_Option", i));
     rows << textBox(s("TestTime"), "30", indexed("Text4", 0));
-    rows << textBox(s("RunTime"), "100", indexed("Text4", 1));
+    rows << numberBox(s("RunTime"), s("100"), indexed("Text4", 1), 999999, 1);
     rows << row(kSectionLoadFiles, s("PingName"), programDir + s("PingFiles/Small.txt"),
                 SettingConversion::Text, SettingTarget::PingFilePath);
     return rows;
+}
+
+QList<SettingsRow> hiddenModeRows()
+{
+    return {row(kSectionOptions, s("SecurityVisible"), s("False"), SettingConversion::YesNo,
+                SettingTarget::Visible, indexed("Frame8", 22)),
+            row(kSectionOptions, s("HarbeckMode"), s("False"), SettingConversion::YesNo,
+                SettingTarget::CustomerMode),
+            row(kSectionOptions, s("TempEnable"), s("False"), SettingConversion::YesNo,
+                SettingTarget::Visible, s("Prgm_Temp"))};
 }
 
 SettingsRow newProductRow()

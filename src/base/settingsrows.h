@@ -70,6 +70,10 @@ inline constexpr const char *kDefaultLabBuildValue = "Sys_WorkBench52863";
 /// Keys applied first by every load, in order: ports, links, Command and
 /// Range Test options, modes and the ping file.
 QList<SettingsRow> generalSettingsRows(const QString &programDir);
+/// Options "SecurityVisible", "HarbeckMode" and "TempEnable", in load order
+/// (part of the general rows); with "TesterEnable" and "Build" they are the
+/// keys of the hidden modes.
+QList<SettingsRow> hiddenModeRows();
 /// Options "NewProduct": read only while no product is chosen.
 SettingsRow newProductRow();
 /// Options "TesterEnable": the "Other Features" frame.

@@ -46,6 +46,7 @@ std::optional<QByteArray> sysIdBytes(const QString &text, SysIdForm form, int co
 {
     if (form == SysIdForm::Hexadecimal)
         return hexStringBytes(text, count);
+    // Characters: each one a byte; missing characters are zero bytes.
     QByteArray out(count, '\0');
     for (int i = 0; i < count && i < text.size(); ++i) {
         if (text[i].unicode() > 0xFF)
@@ -121,8 +122,9 @@ bool Encoder::storeTiming(const RuleRow &r, bool baudFresh)
     const auto rate = baud::itemValue(mView.text(list));
     if (!rate || *rate <= 0)
         return fail(list, fieldTitle(list));
-    const auto fitted = r.rule == Rule::InterfaceTimeout ? interfaceTimeoutByte(mProduct == QM6410, *reg, *rate)
-                                                         : stopBitDelayByte(*reg, *rate);
+    const auto fitted = r.rule == Rule::InterfaceTimeout
+                            ? interfaceTimeoutByte(mProduct == QM6410, *reg, *rate, def.min, def.max)
+                            : stopBitDelayByte(*reg, *rate, def.min, def.max);
     if (!fitted)
         return storeRow(r);
     mImage.setByte(r.address, quint8(*fitted));
@@ -183,9 +185,13 @@ bool Encoder::encode(const RuleRow &r, bool baudFresh)
             mImage.setByte(a, backoffByte(item));
         return true;
     }
-    case Rule::HexString:
-        mImage.setBytes(a, hexStringBytes(mView.text(name), r.param));
+    case Rule::HexString: {
+        const auto bytes = hexStringBytes(mView.text(name), r.param);
+        if (!bytes)
+            return fail(name, fieldTitle(name));
+        mImage.setBytes(a, *bytes);
         return true;
+    }
     case Rule::Divisor: {
         const QString box = QString::fromLatin1(r.aux);
         const auto t = decimal(mView.text(box), 65535);
@@ -311,7 +317,9 @@ QVariant fieldReading(int product, const QString &field, const ViewState &view, 
         case Rule::ServerClientC:
             return QVariantList{view.number(field, -1), view.number(QString::fromLatin1(r.aux))};
         case Rule::HexString:
-            return hexStringBytes(text, r.param);
+            if (const auto v = hexStringBytes(text, r.param))
+                return *v;
+            return text;
         case Rule::Divisor:
         case Rule::BaudRegister: {
             const QString box = view.text(QString::fromLatin1(r.aux));

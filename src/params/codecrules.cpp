@@ -414,6 +414,30 @@ QStringList encodeFields(int product)
     return out;
 }
 
+QSet<QString> fieldsActedOn(int product, const QSet<QString> &controls)
+{
+    // A pick in a rate list sets the register of the baud up-down it serves.
+    static const QHash<QString, QString> kListSets{
+        {QStringLiteral("Baud_Comb_Box"), QStringLiteral("Baud_UD")},
+        {QStringLiteral("VQ_Baud_Comb_Box_0"), QStringLiteral("VQ_Baud_UD_0")},
+        {QStringLiteral("VQ_Baud_Comb_Box_2"), QStringLiteral("VQ_Baud_UD_0")},
+        {QStringLiteral("VQ_Baud_Comb_Box_1"), QStringLiteral("VQ_Baud_UD_1")},
+    };
+    QSet<QString> acted;
+    for (const QString &c : controls)
+        acted.insert(kListSets.value(c, c));
+    QSet<QString> out;
+    for (const RuleRow &r : encodeRules(product)) {
+        const QString field = r.controlName();
+        // The rate list a timing row is checked against is no control of its own.
+        const bool ownAux = r.aux && r.rule != Rule::InterfaceTimeout && r.rule != Rule::StopBitDelay;
+        if (controls.contains(field) || acted.contains(field)
+            || (ownAux && controls.contains(QString::fromLatin1(r.aux))))
+            out.insert(field);
+    }
+    return out;
+}
+
 QStringList featureCheckBoxes(int product)
 {
     const ProductInfo *p = productInfo(product);

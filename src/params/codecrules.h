@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -66,6 +67,12 @@ QList<RuleRow> encodeRules(int product);
 /// The object names of the settings the encode of \a product writes, one per
 /// setting (its primary control), in encode order.
 QStringList encodeFields(int product);
+
+/// The settings of \a product (by their primary controls) that a user's
+/// action on one of \a controls changes: a setting's own control, the box
+/// that shows its register, and for a baud register the rate list whose pick
+/// sets it.
+QSet<QString> fieldsActedOn(int product, const QSet<QString> &controls);
 
 /// The feature check boxes that `ResetFeatureChecks` drives, in order.
 QStringList featureCheckBoxes(int product);

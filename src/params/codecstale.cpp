@@ -18,6 +18,7 @@ void StaleFields::recordUntouched(const ViewState &view)
 {
     mReadings.clear();
     mKeptAsRead.clear();
+    mActed.clear();
     mUntouched = view;
 }
 
@@ -35,6 +36,7 @@ void StaleFields::clear()
 {
     mReadings.clear();
     mKeptAsRead.clear();
+    mActed.clear();
     mUntouched.reset();
 }
 
@@ -87,13 +89,13 @@ QSet<QString> StaleFields::leaveOut(int product, const ViewState &view, const Pa
                 changed.insert(field);
             out.insert(field);
         }
-        return out - changed;
+        return out - changed - fieldsActedOn(product, mActed);
     }
     for (auto it = mReadings.cbegin(); it != mReadings.cend(); ++it) {
         if (fieldReading(product, it.key(), view, table, formats) == it.value())
             out.insert(it.key());
     }
-    return out;
+    return out - fieldsActedOn(product, mActed);
 }
 
 } // namespace veltrio::codec

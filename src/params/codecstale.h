@@ -36,6 +36,11 @@ public:
     QSet<QString> leaveOut(int product, const ViewState &view, const ParamTable &table,
                            const Formats &formats) const;
 
+    /// The user acted on \a control (a pick, an edit, a paste): the setting it
+    /// belongs to is written from now on, even when it shows what it showed
+    /// when recorded.
+    void markActed(const QString &control) { mActed.insert(control); }
+
     /// Every setting a stopped decode did not reach, changed or not.
     QStringList fields() const;
     /// Every reached setting kept from the image because its decoded value
@@ -47,6 +52,7 @@ public:
 private:
     QHash<QString, QVariant> mReadings; ///< every remembered setting
     QSet<QString> mKeptAsRead;
+    QSet<QString> mActed; ///< controls the user acted on since the last record
     std::optional<ViewState> mUntouched;
 };
 

@@ -91,9 +91,9 @@ QString hexStringText(const EepromImage &image, int address, int count)
     return hexbytes::text(image.bytes(address, count));
 }
 
-QByteArray hexStringBytes(const QString &text, int count)
+std::optional<QByteArray> hexStringBytes(const QString &text, int count)
 {
-    return *hexbytes::bytes(hexbytes::normalised(text, count), count);
+    return hexbytes::read(text, count);
 }
 
 } // namespace veltrio::codec

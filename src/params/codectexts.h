@@ -50,7 +50,8 @@ QString macText(const EepromImage &image, int address);
 QString hexStringText(const EepromImage &image, int address, int count);
 
 /// The bytes of a hex byte string box text: pair k at characters 3k and
-/// 3k + 1; a missing or malformed pair gives 00.
-QByteArray hexStringBytes(const QString &text, int count);
+/// 3k + 1, a lone digit being its value; nullopt when a pair is missing or
+/// malformed (never zeros in its place).
+std::optional<QByteArray> hexStringBytes(const QString &text, int count);
 
 } // namespace veltrio::codec

@@ -1,5 +1,9 @@
 #include "params/hexbytes.h"
 
+#include <QRegularExpression>
+
+#include <algorithm>
+
 namespace veltrio {
 
 namespace {
@@ -41,8 +45,12 @@ QString normalised(const QString &text, int pairs)
         if (k)
             out += QLatin1Char(' ');
         const int at = 3 * k;
-        if (at + 1 < text.size() && isHexDigit(text[at]) && isHexDigit(text[at + 1]))
+        const bool lead = at < text.size() && isHexDigit(text[at]);
+        const QChar second = at + 1 < text.size() ? text[at + 1] : QLatin1Char(' ');
+        if (lead && isHexDigit(second))
             out += text.mid(at, 2).toUpper();
+        else if (lead && second == QLatin1Char(' '))
+            out += QLatin1Char('0') + text[at].toUpper(); // a lone digit is its value
         else
             out += QStringLiteral("00");
     }
@@ -82,6 +90,46 @@ std::optional<QByteArray> rowBytes(const QString &row)
 {
     const qsizetype pairs = row.size() >= 4 ? (row.size() - 1) / 3 : 0;
     return bytes(row, int(pairs));
+}
+
+std::optional<QByteArray> read(const QString &text, int pairs)
+{
+    QByteArray out;
+    for (int k = 0; k < pairs; ++k) {
+        const int at = 3 * k;
+        if (at >= text.size() || !isHexDigit(text[at]))
+            return std::nullopt;
+        const QChar second = at + 1 < text.size() ? text[at + 1] : QLatin1Char(' ');
+        if (isHexDigit(second))
+            out.append(char(text.mid(at, 2).toUInt(nullptr, 16)));
+        else if (second == QLatin1Char(' '))
+            out.append(char(text.mid(at, 1).toUInt(nullptr, 16)));
+        else
+            return std::nullopt;
+    }
+    return out;
+}
+
+std::optional<QString> fromPastedText(const QString &text, int pairs)
+{
+    const QString t = text.trimmed();
+    if (t.size() == 2 * pairs && std::all_of(t.cbegin(), t.cend(), isHexDigit)) {
+        QByteArray out;
+        for (int k = 0; k < pairs; ++k)
+            out.append(char(t.mid(2 * k, 2).toUInt(nullptr, 16)));
+        return hexbytes::text(out);
+    }
+    static const QRegularExpression kSeparators(QStringLiteral("[\\s:.\\-]+"));
+    const QStringList groups = t.split(kSeparators, Qt::SkipEmptyParts);
+    if (groups.size() != pairs)
+        return std::nullopt;
+    QByteArray out;
+    for (const QString &g : groups) {
+        if (g.size() > 2 || !std::all_of(g.cbegin(), g.cend(), isHexDigit))
+            return std::nullopt;
+        out.append(char(g.toUInt(nullptr, 16)));
+    }
+    return hexbytes::text(out);
 }
 
 std::optional<QString> charactersFromBytes(const QByteArray &bytes)

@@ -18,8 +18,9 @@ QString text(const QByteArray &bytes);
 constexpr int textLength(int pairs) { return pairs > 0 ? 3 * pairs - 1 : 0; }
 
 /// \a text brought to its full form of \a pairs bytes: every pair of two hex
-/// digits is kept (in upper case), a missing or malformed pair becomes "00",
-/// separators become single spaces and anything beyond the last pair goes.
+/// digits is kept (in upper case), a lone digit becomes its value, a missing
+/// or malformed pair becomes "00" (shown, so the user sees it), separators
+/// become single spaces and anything beyond the last pair goes.
 QString normalised(const QString &text, int pairs);
 
 /// The bytes of a text that is in full form; nullopt when a pair is missing
@@ -40,6 +41,19 @@ QByteArray leadingPairs(const QString &text);
 /// the row's last three characters (the separator and the empty slot).
 /// nullopt when one of them is not two hex digits.
 std::optional<QByteArray> rowBytes(const QString &row);
+
+/// The bytes of a text as its readers take it: pair k from the two
+/// characters at 3k, where a lone digit (followed by a blank or the end of
+/// the text) is that digit's value, as a half-typed byte reads. nullopt when
+/// a pair is missing or does not start with a hex digit: such a text is
+/// never taken as zeros.
+std::optional<QByteArray> read(const QString &text, int pairs);
+
+/// A pasted or dropped text as the full form of \a pairs bytes: either 2 x
+/// \a pairs hex digits in a row, or \a pairs groups of one or two hex digits
+/// separated by blanks, colons, dashes or dots (a lone digit is its value).
+/// nullopt for anything else, more or fewer bytes included.
+std::optional<QString> fromPastedText(const QString &text, int pairs);
 
 /// The character form of the system ID: the Latin-1 characters of the bytes
 /// up to the first zero byte. nullopt when a non-zero byte follows a zero

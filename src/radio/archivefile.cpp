@@ -14,8 +14,31 @@
 namespace veltrio {
 
 namespace {
+
 const char *const kArchiveFolder = "Archive";
+
+/// The locale's long time format without its time zone: the time with
+/// seconds, as the archive has always shown it.
+QString longTimeFormat(const QLocale &locale)
+{
+    QString format = locale.timeFormat(QLocale::LongFormat);
+    format.remove(QRegularExpression(QStringLiteral("\\s*t+\\s*")));
+    return format.trimmed();
 }
+
+/// \a text as the field to write, or \a fixed when \a text would split the
+/// line's fields or can't be written in Latin-1.
+QByteArray fieldText(const QString &text, const QString &fixed)
+{
+    bool latin1 = !text.isEmpty();
+    for (const QChar c : text)
+        latin1 = latin1 && c.unicode() <= 0xFF;
+    if (!latin1 || text.contains(QLatin1Char(',')))
+        return fixed.toLatin1();
+    return text.toLatin1();
+}
+
+} // namespace
 
 QString archiveDirectory(const QString &programDir)
 {
@@ -35,7 +58,8 @@ QString archiveFileName(const EepromImage &image, int productIndex)
     return digits.isEmpty() ? QString() : digits + QStringLiteral(".txt");
 }
 
-QByteArray archiveLine(const EepromImage &image, const QDateTime &when, const QString &comment)
+QByteArray archiveLine(const EepromImage &image, const QDateTime &when, const QString &comment,
+                       const QLocale &locale)
 {
     QByteArray line;
     line.reserve(EepromImage::kSize * 3 + 40 + comment.size());
@@ -44,8 +68,12 @@ QByteArray archiveLine(const EepromImage &image, const QDateTime &when, const QS
         line.append(hex.mid(i, 2)).append(',');
     QString flat = comment;
     flat.replace(QRegularExpression(QStringLiteral("[\\r\\n]+")), QStringLiteral(" "));
-    line.append(when.date().toString(QStringLiteral("yyyy-MM-dd")).toLatin1()).append(',');
-    line.append(when.time().toString(QStringLiteral("HH:mm:ss")).toLatin1()).append(',');
+    const QDate date = when.date();
+    const QTime time = when.time();
+    line.append(fieldText(locale.toString(date, QLocale::ShortFormat), date.toString(QStringLiteral("yyyy-MM-dd"))))
+        .append(',');
+    line.append(fieldText(locale.toString(time, longTimeFormat(locale)), time.toString(QStringLiteral("HH:mm:ss"))))
+        .append(',');
     line.append(flat.toLatin1()).append("\r\n");
     return line;
 }

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QLocale>
 #include <QString>
 
 namespace veltrio {
@@ -16,10 +17,14 @@ QString archiveDirectory(const QString &programDir);
 QString archiveFileName(const EepromImage &image, int productIndex);
 
 /// One archive line: every byte as two hex digits and a comma, then the date
-/// (yyyy-MM-dd), the time (HH:mm:ss) and the comment, separated by commas;
-/// CR LF at the end. Line breaks in the comment become blanks so that one
-/// image stays one line.
-QByteArray archiveLine(const EepromImage &image, const QDateTime &when, const QString &comment);
+/// in the system's short date form, the time in its long time form (with
+/// seconds, without the time zone) and the comment, separated by commas;
+/// CR LF at the end. A date or time whose text would hold a comma, or a
+/// character the Latin-1 file cannot hold, is written as yyyy-MM-dd or
+/// HH:mm:ss instead, so that the fields stay apart. Line breaks in the
+/// comment become blanks so that one image stays one line.
+QByteArray archiveLine(const EepromImage &image, const QDateTime &when, const QString &comment,
+                       const QLocale &locale = QLocale::system());
 
 /// What an archive request did.
 struct ArchiveResult

@@ -24,7 +24,7 @@ using namespace commandmode;
 
 bool enterCommandMode(RadioTransaction &t, int link)
 {
-    const int product = t.state()->productIndex;
+    const int product = t.product();
     bool ok = false;
     if (product == QM6430)
         ok = t.sendAndExpect(link, true, kEnterRequest, kOkReply, 0, nullptr, 0);
@@ -37,7 +37,7 @@ bool enterCommandMode(RadioTransaction &t, int link)
 
 bool exitCommandMode(RadioTransaction &t, int link)
 {
-    const int product = t.state()->productIndex;
+    const int product = t.product();
     bool ok = false;
     if (product == QM6430)
         ok = t.sendAndExpect(link, true, kExitRequestAt, kOkReply, 0, nullptr, 0);
@@ -50,7 +50,7 @@ bool exitCommandMode(RadioTransaction &t, int link)
 
 bool configEnter(RadioTransaction &t, int link)
 {
-    const bool ok = t.sendAndExpect(link, rtsLevelFor(t.state()->productIndex), kConfigEnter,
+    const bool ok = t.sendAndExpect(link, rtsLevelFor(t.product()), kConfigEnter,
                                     kConfigEnter, 0, nullptr, 0);
     if (!ok)
         t.state()->radioStatus = RadioStatusCode::EnterCommandModeFailed;
@@ -59,13 +59,13 @@ bool configEnter(RadioTransaction &t, int link)
 
 bool configExit(RadioTransaction &t, int link)
 {
-    return t.sendAndExpect(link, rtsLevelFor(t.state()->productIndex), kConfigExit, kConfigExit, 0,
+    return t.sendAndExpect(link, rtsLevelFor(t.product()), kConfigExit, kConfigExit, 0,
                            nullptr, 0);
 }
 
 void softReset(RadioTransaction &t, int link)
 {
-    t.sendAndExpect(link, rtsLevelFor(t.state()->productIndex), kSoftReset, QByteArray(), 0, nullptr, 0);
+    t.sendAndExpect(link, rtsLevelFor(t.product()), kSoftReset, QByteArray(), 0, nullptr, 0);
 }
 
 } // namespace veltrio

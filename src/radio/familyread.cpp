@@ -19,7 +19,7 @@ SharedState &RadioJob::state() const
 
 int RadioJob::product() const
 {
-    return transaction->state()->productIndex;
+    return transaction->product();
 }
 
 bool RadioJob::aborted() const

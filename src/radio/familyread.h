@@ -34,6 +34,7 @@ struct RadioJob
     const Flag *abort = nullptr;
 
     SharedState &state() const;
+    /// The product the operation was started for (see RadioTransaction::product).
     int product() const;
     bool aborted() const;
     void setActivity(const char *text) const;

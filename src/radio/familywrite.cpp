@@ -91,7 +91,8 @@ RadioUnit blockWrite(const EepromImage &image, int op, int address, int length, 
 void collectResetEcho(RadioTransaction &t, int link)
 {
     RadioTransaction brief(t.links(), t.state(), qMin(t.deadlineMs(), kResetEchoMs));
-    brief.sendAndExpect(link, commandmode::rtsLevelFor(t.state()->productIndex), commandmode::kSoftReset,
+    brief.setProduct(t.product());
+    brief.sendAndExpect(link, commandmode::rtsLevelFor(t.product()), commandmode::kSoftReset,
                         commandmode::kSoftReset, 0, nullptr, 0);
 }
 

@@ -12,7 +12,7 @@ namespace veltrio {
 void readRadio(RadioJob &job, RadioPageView &page, Messages &messages)
 {
     SharedState &s = job.state();
-    const int product = s.productIndex;
+    const int product = job.product();
     clearRadioStatus(&s);
     const RadioRoute route = radioRoute(product, job.options.area, job.options.remote);
 

@@ -14,6 +14,11 @@ RadioTransaction::RadioTransaction(TransactionLink *links, SharedState *state, i
     setDeadlineMs(deadlineMs);
 }
 
+int RadioTransaction::product() const
+{
+    return mProduct >= 0 ? mProduct : mState->productIndex;
+}
+
 bool RadioTransaction::setDeadlineMs(int ms)
 {
     if (ms < kMinDeadlineMs || ms > kMaxDeadlineMs)

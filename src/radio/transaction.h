@@ -40,6 +40,12 @@ public:
     /// Also end a wait (as a failure) when \a flag turns on: closing the window.
     void setAbortFlag(const Flag *flag) { mAbort = flag; }
 
+    /// The product the exchanges talk to (RTS level, command-mode requests):
+    /// an operation fixes it when it starts, so that a product chosen while
+    /// it runs changes nothing of it. Until fixed, the selected product.
+    void setProduct(int productIndex) { mProduct = productIndex; }
+    int product() const;
+
     /// The exchange. \a replyStart is 1-based into the received bytes (0: \a reply
     /// is left alone). True when the reply matched, or at once after sending when
     /// nothing is expected. False on expiry (reply emptied, received bytes left in
@@ -67,6 +73,7 @@ private:
     SharedState *mState;
     int mDeadlineMs;
     const Flag *mAbort = nullptr;
+    int mProduct = -1;
 };
 
 } // namespace veltrio

@@ -108,7 +108,7 @@ bool writeRadio(RadioJob &job, RadioPageView &page, Messages &messages, bool qui
 {
     SharedState &s = job.state();
     EepromImage &image = s.eepromImage;
-    const int product = s.productIndex;
+    const int product = job.product();
     clearRadioStatus(&s);
     const int selected = page.selectedAddress();
 

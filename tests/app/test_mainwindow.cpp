@@ -95,15 +95,21 @@ TEST(MainWindowLoad, FailurePartWayShowsOneMessageAndSkipsTheRest)
     w.close();
 }
 
-TEST(MainWindowLoad, BadPacketSizeStopsStartupAtGeneratedData)
+TEST(MainWindowLoad, APacketSizeTheGeneratorCannotUseStopsStartupAtGeneratedData)
 {
+    // A stored size the box can't hold is replaced by the load (see the
+    // settings tests); should the box still hold no number when the data is
+    // generated, that step fails like any other and the later ones don't run.
     Fixture f;
-    {
-        SettingsStore s(test::settingsFileIn(f.dir));
-        s.write(QStringLiteral("Settings"), QStringLiteral("txtestsize"), QStringLiteral("lots"));
-        s.sync();
-    }
-    MainWindow w(f.options());
+    MainWindowOptions o = f.options();
+    MainWindow *window = nullptr;
+    o.beforeStartupStep = [&](const QString &step) {
+        f.ran.append(step);
+        if (step == QLatin1String("GeneratePingData"))
+            child<QLineEdit>(window, QStringLiteral("Text2"))->setText(QStringLiteral("lots"));
+    };
+    MainWindow w(o);
+    window = &w;
     EXPECT_FALSE(w.load());
     EXPECT_EQ(w.startup().failedStep(), QStringLiteral("GeneratePingData"));
     EXPECT_EQ(f.messages.texts.count(QString::fromLatin1(kStartupErrorMessage)), 1);

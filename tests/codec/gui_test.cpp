@@ -4,7 +4,9 @@
 #include "codecfixtures.h"
 #include "support/guiharness.h"
 
+#include <QAbstractItemView>
 #include <QRandomGenerator>
+#include <QTest>
 
 using namespace veltrio;
 using namespace veltrio::test;
@@ -207,6 +209,95 @@ TEST(CodecGui, AnEarlyStopWritesNothingOfTheModuleShownBefore)
     // A complete decode makes every control current again.
     h.codec->decodeGuiViewA(before);
     EXPECT_TRUE(h.codec->staleFields(0).isEmpty());
+}
+
+TEST(CodecGui, ABrokenByteStringIsRefusedNamingItsFieldNeverWrittenAsZeros)
+{
+    CodecHarness h;
+    h.choose(QM7310);
+    const EepromImage image = qm7310Image();
+    h.codec->decodeGuiViewBC(image);
+    struct Case
+    {
+        const char *box;
+        const char *text;
+        const char *field;  // nullptr: stored
+        int address;
+        const char *stored; // hex digits
+    };
+    const Case cases[] = {
+        {"QM6410_Dest_Addr_Box", "11 22 33 44 55 ", "Dest Addr", 0x70, nullptr},
+        {"QM6410_Dest_Addr_Box", "9", "Dest Addr", 0x70, nullptr},
+        {"DESKey_Box", "11 22 33 44 55 66", "DES Key", 0xD0, nullptr},
+        {"QM6410_Dest_Addr_Box", "12 34 5  67 89 AB", nullptr, 0x70, "1234056789AB"},
+        {"DESKey_Box", "11 22 33 44 55 66 7", nullptr, 0xD0, "11223344556607"},
+    };
+    for (const Case &c : cases) {
+        h.codec->decodeGuiViewBC(image);
+        h.find<QComboBox>(c.box)->lineEdit()->setText(QString::fromLatin1(c.text));
+        ConfigurePage::noteUserAction(h.find<QComboBox>(c.box)); // the user's, so it is written
+        EepromImage copy = image;
+        QString field;
+        const bool ok = h.codec->encodeGuiViewBC(&copy, &field);
+        if (c.field) {
+            EXPECT_FALSE(ok) << c.box << " " << c.text;
+            EXPECT_EQ(field, QString::fromLatin1(c.field)) << c.text;
+            EXPECT_TRUE(copy.sameBytes(image)) << c.text;
+        } else {
+            ASSERT_TRUE(ok) << c.text << " " << field.toStdString();
+            const QByteArray want = QByteArray::fromHex(c.stored);
+            EXPECT_EQ(copy.bytes(c.address, int(want.size())).toHex(' '), want.toHex(' ')) << c.text;
+        }
+    }
+}
+
+TEST(CodecGui, AUsersChoiceIsWrittenEvenWhenItEqualsWhatThePageShows)
+{
+    CodecHarness h;
+    h.choose(QM6430);
+    h.window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&h.window));
+    EepromImage server = qm6430Image();
+    server.setByte(0x33, 1);
+    h.codec->decodeGuiViewA(server);
+    EepromImage next = qm6430Image();
+    next.setByte(0x33, 7); // no mode: the list keeps showing "Server"
+    h.codec->decodeGuiViewA(next);
+    auto *mode = h.find<QComboBox>("Function_Box");
+    ASSERT_EQ(mode->currentText(), QStringLiteral("Server"));
+    EepromImage copy = next;
+    QString field;
+    ASSERT_TRUE(h.codec->encodeGuiViewA(&copy, &field)) << field.toStdString();
+    EXPECT_EQ(copy.byte(0x33), 7) << "nothing of the module before";
+
+    // The user picks "Server", the item shown: that is a choice.
+    mode->showPopup();
+    QAbstractItemView *items = mode->view();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(items->window()));
+    QTest::mouseClick(items->viewport(), Qt::LeftButton, {}, items->visualRect(items->model()->index(0, 0)).center());
+    EXPECT_EQ(mode->currentText(), QStringLiteral("Server"));
+    copy = next;
+    ASSERT_TRUE(h.codec->encodeGuiViewA(&copy, &field)) << field.toStdString();
+    EXPECT_EQ(copy.byte(0x33), 1);
+
+    // A setting an early stop left showing the module before: typing back
+    // the very value shown writes it; what the user left alone stays out.
+    h.codec->decodeGuiViewA(qm6430Image());
+    next = qm6430Image();
+    next.setBytes(0x50, QByteArray("\xAA\xBB\xCC\xDD\xEE\xFF", 6));
+    next.setBytes(0x34, QByteArray("OTHER ID", 8));
+    next.setByte(0xF4, 0x1A); // no date: the decode stops before the destination
+    h.codec->decodeGuiViewA(next);
+    auto *dest = h.find<QComboBox>("Dest_Addr_Box");
+    ASSERT_EQ(dest->lineEdit()->text(), QStringLiteral("01 02 03 04 05 06"));
+    dest->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(dest, QStringLiteral("01"));
+    h.find<QWidget>("SSTab1")->setFocus(Qt::TabFocusReason);
+    ASSERT_EQ(dest->lineEdit()->text(), QStringLiteral("01 02 03 04 05 06"));
+    copy = next;
+    ASSERT_TRUE(h.codec->encodeGuiViewA(&copy, &field)) << field.toStdString();
+    EXPECT_EQ(copy.bytes(0x50, 6), QByteArray("\x01\x02\x03\x04\x05\x06", 6));
+    EXPECT_EQ(copy.bytes(0x34, 8), next.bytes(0x34, 8));
 }
 
 TEST(CodecGui, AnEncodeThatFailsNamesTheFieldAndLeavesTheImageAlone)

@@ -22,6 +22,8 @@ struct TimingCase
     int reg;
     double baud;
     int expected; ///< -1: the register stands
+    int min = 0;  ///< the row's range
+    int max = 255;
 };
 
 TEST(CodecTiming, InterfaceTimeoutTable)
@@ -37,12 +39,15 @@ TEST(CodecTiming, InterfaceTimeoutTable)
         {"QM7310 3 at 19200 computes 3 again", false, 3, 19200, 3},
         {"QM7310 4 at 19200", false, 4, 19200, -1},
         // Rates far below the lists' lowest (a calculator's extra item):
-        // the formula leaves the byte range and is clamped.
-        {"QM6410 250 at 110 would be negative", true, 250, 110.0076, 0},
-        {"QM7310 100 at 110 would pass 255", false, 100, 110.0076, 255},
+        // the formula leaves the row's range and is held to it (row 58h is
+        // 1 to 255: 0 would be a value the row calls invalid).
+        {"QM6410 250 at 110 would be negative", true, 250, 110.0076, 1, 1, 255},
+        {"QM6410 250 at 300 would be negative", true, 250, 300, 1, 1, 255},
+        {"QM7310 100 at 110 would pass 255", false, 100, 110.0076, 255, 1, 255},
+        {"QM7310 1 at 9600 within a row from 3", false, 1, 9600, 3, 3, 255},
     };
     for (const TimingCase &c : cases) {
-        const auto got = codec::interfaceTimeoutByte(c.qm6410, c.reg, c.baud);
+        const auto got = codec::interfaceTimeoutByte(c.qm6410, c.reg, c.baud, c.min, c.max);
         EXPECT_EQ(got.value_or(-1), c.expected) << c.what;
     }
 }
@@ -81,6 +86,7 @@ TEST(CodecTiming, EncodeFitsTheRowsToTheVisibleBaudList)
         {QM7380, "64", "0", "VQ_Baud_Comb_Box_2", "9600", 100, 0},
         {QM8150, "3", "FF", "VQ_Baud_Comb_Box_2", "1200", 34, 0},
         {QM8110, "3", "FF", "VQ_Baud_Comb_Box_2", " 110.0076", 255, 0},
+        {QM6410, "FA", "FF", "VQ_Baud_Comb_Box_0", "300", 1, 0xFF},
     };
     for (const Case &c : cases) {
         const ParamTable table = rowTableFor(c.product);

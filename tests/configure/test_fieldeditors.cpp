@@ -6,6 +6,10 @@
 #include "editorfixture.h"
 
 #include <QAction>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QMimeData>
+#include <QTimer>
 #include <QMenu>
 #include <QSignalSpy>
 
@@ -58,7 +62,8 @@ TEST_F(PageAEditors, KeysThatChangeNothing)
                {Qt::Key_G, {}},
                {Qt::Key_Asterisk, Qt::KeypadModifier},
                {Qt::Key_Plus, Qt::KeypadModifier},
-               {Qt::Key_V, Qt::ControlModifier},
+               {Qt::Key_X, Qt::ControlModifier},
+               {Qt::Key_Z, Qt::ControlModifier},
                {Qt::Key_Down, {}},
                {Qt::Key_Return, {}}});
     EXPECT_EQ(box->lineEdit()->text(), QStringLiteral("00 A8 3C 0F 0F 0F"));
@@ -78,7 +83,7 @@ TEST_F(PageAEditors, KeypadDigitsAndHalfByteTakenBackOnLeaving)
 TEST_F(PageAEditors, EmptyBoxHoldsItsFullStringAfterAVisit)
 {
     auto *box = w<QComboBox>(QStringLiteral("Dest_Addr_Box"));
-    box->lineEdit()->clear();
+    box->lineEdit()->setText(QString()); // as before any read
     type(box, {{Qt::Key_F, {}}});
     leave();
     EXPECT_EQ(box->lineEdit()->text(), QStringLiteral("00 00 00 00 00 00"));
@@ -90,6 +95,94 @@ TEST_F(PageAEditors, PasteCannotBreakThePairForm)
     box->lineEdit()->selectAll();
     box->lineEdit()->insert(QStringLiteral("hello")); // what a paste or a drop does
     EXPECT_EQ(box->lineEdit()->text(), QStringLiteral("00 A8 3C 0F 0F 0F"));
+}
+
+TEST_F(PageAEditors, APasteReplacesTheWholeStringOrIsRefusedNamingTheField)
+{
+    // Ctrl+V, Shift+Insert, a drop: the pasted text must make the box's
+    // bytes (a lone digit being its value), or nothing changes.
+    auto *box = w<QComboBox>(QStringLiteral("Dest_Addr_Box"));
+    QLineEdit *line = box->lineEdit();
+    struct Case
+    {
+        const char *pasted;
+        const char *after; // nullptr: refused, the text stays
+    };
+    const Case cases[] = {
+        {"12 34 5  67 89 AB", "12 34 05 67 89 AB"},
+        {"001122334455", "00 11 22 33 44 55"},
+        {" 12:34:56:78:9a:bc ", "12 34 56 78 9A BC"},
+        {"9", nullptr},
+        {"11 22 33 44 55", nullptr},
+        {"11 22 33 44 55 66 77", nullptr},
+        {"11 22 33 44 55 6G", nullptr},
+        {"123 45 67 89 AB CD", nullptr},
+    };
+    for (const Case &c : cases) {
+        line->setText(QStringLiteral("00 A8 3C 0F 0F 0F"));
+        messages.texts.clear();
+        QApplication::clipboard()->setText(QString::fromLatin1(c.pasted));
+        box->setFocus(Qt::TabFocusReason);
+        line->selectAll();
+        QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+        if (c.after) {
+            EXPECT_EQ(line->text(), QString::fromLatin1(c.after)) << c.pasted;
+            EXPECT_TRUE(messages.texts.isEmpty()) << c.pasted;
+        } else {
+            EXPECT_EQ(line->text(), QStringLiteral("00 A8 3C 0F 0F 0F")) << c.pasted;
+            ASSERT_EQ(messages.texts.size(), 1) << c.pasted;
+            EXPECT_TRUE(messages.texts[0].startsWith(QStringLiteral("Dest Addr takes 6 bytes"))) << c.pasted;
+        }
+        leave();
+    }
+
+    // Shift+Insert and a drop go the same way.
+    QApplication::clipboard()->setText(QStringLiteral("A1 A2 A3 A4 A5 A6"));
+    box->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(box, Qt::Key_Insert, Qt::ShiftModifier);
+    EXPECT_EQ(line->text(), QStringLiteral("A1 A2 A3 A4 A5 A6"));
+    leave();
+    for (const char *dropped : {"B1 B2 B3 B4 B5 B6", "B1"}) {
+        QMimeData mime;
+        mime.setText(QString::fromLatin1(dropped));
+        QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(line, &enter);
+        QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(line, &drop);
+    }
+    EXPECT_EQ(line->text(), QStringLiteral("B1 B2 B3 B4 B5 B6")) << "the second drop was refused";
+}
+
+TEST_F(PageAEditors, TheContextMenuOffersNoCutOrDelete)
+{
+    auto *box = w<QComboBox>(QStringLiteral("Dest_Addr_Box"));
+    QLineEdit *line = box->lineEdit();
+    line->setText(QStringLiteral("11 22 33 44 55 66"));
+    QApplication::clipboard()->setText(QStringLiteral("01 02 03 04 05 06"));
+    QStringList offered;
+    QTimer::singleShot(0, &window, [&] {
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr);
+        for (QAction *a : menu->actions()) {
+            if (!a->isSeparator())
+                offered << a->objectName();
+        }
+        QAction *paste = menu->findChild<QAction *>(QStringLiteral("edit-paste"));
+        ASSERT_NE(paste, nullptr);
+        menu->setActiveAction(paste);
+        QTest::keyClick(menu, Qt::Key_Return);
+    });
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), line->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(line, &event);
+    EXPECT_EQ(offered, (QStringList{QStringLiteral("edit-copy"), QStringLiteral("edit-paste"),
+                                    QStringLiteral("select-all")}));
+    EXPECT_EQ(line->text(), QStringLiteral("01 02 03 04 05 06"));
+
+    // Whatever else reaches the box past the editor must be a whole string.
+    line->selectAll();
+    line->del();
+    line->insert(QStringLiteral("9"));
+    EXPECT_EQ(line->text(), QStringLiteral("01 02 03 04 05 06"));
 }
 
 TEST_F(PageAEditors, SystemIdCharacterFormBothWays)
@@ -286,6 +379,39 @@ TEST_F(PageAEditors, EndCharForms)
     EXPECT_EQ(box->text(), QStringLiteral("20"));
     EXPECT_EQ(state.endCharFormat, EndCharForm::Hexadecimal);
     EXPECT_EQ(messages.texts.size(), 1);
+}
+
+TEST_F(PageAEditors, EndCharTakesControlCharactersInCharacterForm)
+{
+    // Enter types a carriage return, Ctrl with a letter its control code;
+    // the clipboard and undo shortcuts keep their meaning.
+    auto *box = w<QLineEdit>(QStringLiteral("End_Char_Box"));
+    box->setText(QStringLiteral("41"));
+    choose("Format_End_Char", 2);
+    struct Case
+    {
+        int key;
+        Qt::KeyboardModifiers mods;
+        QString after;
+    };
+    const Case cases[] = {
+        {Qt::Key_Return, Qt::NoModifier, QString(QChar(13))},
+        {Qt::Key_Enter, Qt::KeypadModifier, QString(QChar(13))},
+        {Qt::Key_J, Qt::ControlModifier, QString(QChar(10))},
+        {Qt::Key_B, Qt::ControlModifier, QString(QChar(2))},
+        {Qt::Key_D, Qt::ControlModifier, QString(QChar(4))},
+    };
+    for (const Case &c : cases) {
+        box->setFocus(Qt::TabFocusReason);
+        box->selectAll();
+        QTest::keyClick(box, Qt::Key(c.key), c.mods);
+        EXPECT_EQ(box->text(), c.after) << c.key;
+        leave();
+        EXPECT_EQ(box->text(), c.after) << "kept on leaving: " << c.key;
+    }
+    choose("Format_End_Char", 1);
+    EXPECT_EQ(box->text(), QStringLiteral("4"));
+    EXPECT_TRUE(messages.texts.isEmpty());
 }
 
 TEST_F(PageAEditors, SweepThresholdLimits)

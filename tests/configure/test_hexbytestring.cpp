@@ -41,7 +41,7 @@ const HexCase kCases[] = {
     {"DES key: End selects 18..19", 7, "00 00 00 00 00 00 00", "<End>", "00 00 00 00 00 00 00", 18, 2, 6, false},
     {"system ID last byte", 8, "00 00 00 00 00 00 00 00 ", "<End>FE", "00 00 00 00 00 00 00 FE", 21, 2, 7, false},
     {"empty box gets its full string", 6, "", "1", "1  00 00 00 00 00", 1, 0, 0, true},
-    {"malformed pairs become 00", 6, "ZZ 1", "<Right>", "00 00 00 00 00 00", 3, 2, 1, false},
+    {"malformed pairs become 00, a lone digit its value", 6, "ZZ 1", "<Right>", "00 01 00 00 00 00", 3, 2, 1, false},
     {"Backspace Up Down only reselect", 6, "00 A8 3C 0F 0F 0F", "<Right>5<Bksp><Up><Down>", "00 5  3C 0F 0F 0F",
      3, 2, 1, true},
     // A command row (no fixed count): bytes followed by one space each, then
@@ -142,10 +142,75 @@ TEST(HexBytes, NormalisedKeepsValidPairs)
     EXPECT_EQ(hexbytes::normalised(QStringLiteral("41 42 43 00 00 00 00 00 "), 8),
               QStringLiteral("41 42 43 00 00 00 00 00"));
     EXPECT_EQ(hexbytes::normalised(QStringLiteral("ab-cd"), 3), QStringLiteral("AB CD 00"));
+    EXPECT_EQ(hexbytes::normalised(QStringLiteral("12 34 5  67 89 AB"), 6), QStringLiteral("12 34 05 67 89 AB"));
+    EXPECT_EQ(hexbytes::normalised(QStringLiteral("12 3"), 3), QStringLiteral("12 03 00"));
     EXPECT_EQ(hexbytes::text(QByteArray::fromHex("00a83c")), QStringLiteral("00 A8 3C"));
     EXPECT_EQ(hexbytes::bytes(QStringLiteral("00 A8 3C"), 3), QByteArray::fromHex("00a83c"));
     EXPECT_FALSE(hexbytes::bytes(QStringLiteral("00 A8"), 3));
     EXPECT_FALSE(hexbytes::bytes(QStringLiteral("00 G8 3C"), 3));
+}
+
+TEST(HexBytes, ReadersTakeLoneDigitsAndRefuseWhatIsMissing)
+{
+    // As a reader takes a box: pair k at 3k; a lone digit is its value;
+    // a missing or malformed pair is no byte at all, never 00.
+    struct Case
+    {
+        const char *text;
+        const char *bytes; // hex digits; nullptr: refused
+    };
+    const Case cases[] = {
+        {"11 22 33 44 55 66", "112233445566"},
+        {"11 22 33 44 55 66 ", "112233445566"},   // the decoder's trailing space
+        {"12 34 5  67 89 AB", "1234056789AB"},   // a lone digit, pasted or half typed
+        {"7  A8 3C 0F 0F 0F", "07A83C0F0F0F"},
+        {"11 22 33 44 55 6", "112233445506"},
+        {"11 22 33 44 55 ", nullptr},            // the last byte deleted
+        {"9", nullptr},
+        {"", nullptr},
+        {"11 22 33 44 55 G6", nullptr},
+        {"11-22-33 44 55 66", "112233445566"},
+        {"11 22 33 44 55 6:", nullptr},
+    };
+    for (const Case &c : cases) {
+        const auto got = hexbytes::read(QString::fromLatin1(c.text), 6);
+        if (!c.bytes) {
+            EXPECT_FALSE(got) << c.text;
+            continue;
+        }
+        ASSERT_TRUE(got) << c.text;
+        EXPECT_EQ(*got, QByteArray::fromHex(c.bytes)) << c.text;
+    }
+}
+
+TEST(HexBytes, PastedTextMakesTheWholeStringOrNothing)
+{
+    struct Case
+    {
+        const char *pasted;
+        const char *text; // nullptr: refused
+    };
+    const Case cases[] = {
+        {"12 34 5  67 89 AB", "12 34 05 67 89 AB"},
+        {"001122334455", "00 11 22 33 44 55"},
+        {"00:11:22:aa:bb:cc", "00 11 22 AA BB CC"},
+        {"0-1-2-3-4-5", "00 01 02 03 04 05"},
+        {"\t 00 A8 3C 0F 0F 0F \r\n", "00 A8 3C 0F 0F 0F"},
+        {"9", nullptr},
+        {"00112233445", nullptr},
+        {"00 11 22 33 44", nullptr},
+        {"00 11 22 33 44 55 66", nullptr},
+        {"000 11 22 33 44 55", nullptr},
+        {"00 11 22 33 44 5Z", nullptr},
+        {"", nullptr},
+    };
+    for (const Case &c : cases) {
+        const auto got = hexbytes::fromPastedText(QString::fromLatin1(c.pasted), 6);
+        if (c.text)
+            EXPECT_EQ(got, QString::fromLatin1(c.text)) << c.pasted;
+        else
+            EXPECT_FALSE(got) << c.pasted;
+    }
 }
 
 TEST(HexBytes, SystemIdCharacterForm)

@@ -8,6 +8,7 @@
 #include "params/ui/codecguiview.h"
 #include "params/ui/configurepage.h"
 #include "params/ui/productfields.h"
+#include "support/productwindow.h"
 #include "support/recordingmessages.h"
 #include "support/testutil.h"
 
@@ -31,33 +32,9 @@ using veltrio::test::child;
 
 namespace {
 
-struct Window
+struct Window : test::ProductWindow
 {
-    QTemporaryDir dir;
-    test::RecordingMessages messages;
-    std::unique_ptr<MainWindow> window;
-
-    explicit Window(int product)
-    {
-        SettingsStore s(test::settingsFileIn(dir));
-        s.write(QStringLiteral("Options"), QStringLiteral("NewProduct"), QString::number(product));
-        s.sync();
-        MainWindowOptions o;
-        o.messages = &messages;
-        o.settingsFile = test::settingsFileIn(dir);
-        window = std::make_unique<MainWindow>(o);
-        window->load();
-        window->show();
-        QApplication::setActiveWindow(window.get());
-        EXPECT_TRUE(QTest::qWaitForWindowActive(window.get()));
-        messages.texts.clear();
-    }
-
-    template<typename T>
-    T *w(const char *name)
-    {
-        return child<T>(window.get(), QString::fromLatin1(name));
-    }
+    using ProductWindow::ProductWindow;
 
     void pick(const char *list, const char *rate)
     {

@@ -184,18 +184,46 @@ TEST(EepromArchive, LineHoldsEveryByteDateTimeAndComment)
     image.setByte(0, 0x0A);
     image.setByte(255, 0xFF);
     const QDateTime when(QDate(2024, 3, 5), QTime(7, 8, 9));
-    const QByteArray line = archiveLine(image, when, QStringLiteral("first\r\nsecond\nthird"));
+    const QLocale us(QLocale::English, QLocale::UnitedStates);
+    const QByteArray line = archiveLine(image, when, QStringLiteral("first\r\nsecond\nthird"), us);
     ASSERT_TRUE(line.endsWith("\r\n"));
     const QList<QByteArray> fields = line.chopped(2).split(',');
     ASSERT_EQ(fields.size(), 259);
     EXPECT_EQ(fields[0], QByteArray("0A"));
     EXPECT_EQ(fields[1], QByteArray("00"));
     EXPECT_EQ(fields[255], QByteArray("FF"));
-    EXPECT_EQ(fields[256], QByteArray("2024-03-05"));
-    EXPECT_EQ(fields[257], QByteArray("07:08:09"));
+    EXPECT_EQ(fields[256], QByteArray("3/5/24"));
+    EXPECT_EQ(fields[257], QByteArray("7:08:09 AM"));
     EXPECT_EQ(fields[258], QByteArray("first second third"));
     // A comment keeps its commas as the last field.
-    EXPECT_TRUE(archiveLine(image, when, QStringLiteral("a, b")).endsWith(",07:08:09,a, b\r\n"));
+    EXPECT_TRUE(archiveLine(image, when, QStringLiteral("a, b"), us).endsWith("AM,a, b\r\n"));
+}
+
+TEST(EepromArchive, DateAndTimeInTheSystemsFormsOrFixedWhenTheyCannotStandInTheLine)
+{
+    // Lines appended to an archive kept from before carry the same short date
+    // and long time forms; a form the comma-separated Latin-1 line cannot
+    // hold falls back to yyyy-MM-dd and HH:mm:ss.
+    EepromImage image;
+    const QDateTime when(QDate(2024, 3, 5), QTime(17, 8, 9));
+    struct Case
+    {
+        QLocale locale;
+        QByteArray date;
+        QByteArray time;
+    };
+    const Case cases[] = {
+        {QLocale(QLocale::German, QLocale::Germany), "05.03.24", "17:08:09"},
+        {QLocale(QLocale::English, QLocale::UnitedKingdom), "05/03/2024", "17:08:09"},
+        {QLocale::c(), "5 Mar 2024", "17:08:09"},
+        {QLocale(QLocale::Arabic, QLocale::Egypt), "2024-03-05", "17:08:09"}, // digits beyond Latin-1
+    };
+    for (const Case &c : cases) {
+        const QList<QByteArray> fields = archiveLine(image, when, QStringLiteral("x"), c.locale).chopped(2).split(',');
+        ASSERT_EQ(fields.size(), 259) << c.locale.name().toStdString();
+        EXPECT_EQ(fields[256], c.date) << c.locale.name().toStdString();
+        EXPECT_EQ(fields[257], c.time) << c.locale.name().toStdString();
+    }
 }
 
 TEST(EepromArchive, FirstReadStartsTheFileAndWritesAddLines)

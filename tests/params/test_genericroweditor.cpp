@@ -112,6 +112,36 @@ TEST(GenericRowEditor, EnteringSelectsAndEscPutsTheTextBack)
     EXPECT_EQ(b->text(), QStringLiteral("1A"));
 }
 
+TEST(GenericRowEditor, AContextMenuOrAnotherWindowInBetweenKeepsTheTextFromEntering)
+{
+    // Coming back from the box's context menu or from another window is no
+    // new visit: the text the box had when it was entered is what a value
+    // out of range and Esc bring back, not the value typed meanwhile.
+    for (const Qt::FocusReason away : {Qt::PopupFocusReason, Qt::ActiveWindowFocusReason}) {
+        Shown h(QM6430);
+        QLineEdit *b = h.box(kChannel);
+        b->setText(QStringLiteral("10"));
+        h.enter(b);
+        QTest::keyClicks(b, QStringLiteral("FF"));
+        auto roundTrip = [&] {
+            QFocusEvent out(QEvent::FocusOut, away);
+            QApplication::sendEvent(b, &out);
+            QFocusEvent in(QEvent::FocusIn, away);
+            QApplication::sendEvent(b, &in);
+        };
+        roundTrip();
+        h.leave();
+        EXPECT_EQ(b->text(), QStringLiteral("10")) << away;
+        EXPECT_EQ(h.messages.texts.size(), 1) << away;
+
+        h.enter(b);
+        QTest::keyClicks(b, QStringLiteral("FF"));
+        roundTrip();
+        QTest::keyClick(b, Qt::Key_Escape);
+        EXPECT_EQ(b->text(), QStringLiteral("10")) << away;
+    }
+}
+
 TEST(GenericRowEditor, LeavingChecksTheRangeInTheRowBase)
 {
     Shown h(QM6430);

@@ -114,8 +114,9 @@ TEST_P(RadioFault, EndsInItsMessage)
     expectNoSuccess(w, c.what);
     EXPECT_EQ(w.window->state().radioStatus, RadioStatusCode::Success) << "reported and reset";
     EXPECT_EQ(w.activity(), QStringLiteral("Communications idle")) << c.what;
-    if (!c.written)
+    if (!c.written) {
         EXPECT_EQ(sim.eeprom(), before) << c.what;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, RadioFault, ::testing::ValuesIn(kFaultCases),

@@ -382,6 +382,29 @@ TEST(FamilyWrite, MessagesOnTheWire)
     }
 }
 
+TEST(FamilyWrite, AProductChosenMeanwhileChangesNothingOfTheRunningWrite)
+{
+    // A QM7310 written in AT mode; its verify fails (the module keeps its
+    // bytes). While the blocks go out, the QM6490 is chosen: every request
+    // still goes with RTS high and the module is still taken out of command
+    // mode, as the operation fixed its product when it started.
+    Rig rig(QStringLiteral("--product QM7310 --write-protect"), QM7310, true);
+    rig.t.setProduct(QM7310);
+    rig.link.onSend = [&](const QByteArray &request) {
+        if (request.size() > 3 && quint8(request[1]) == 0xC1)
+            rig.state.productIndex = QM6490;
+    };
+    EepromImage image;
+    image.setBytes(0, rig.link.memory().ee);
+    image.setHasImage(true);
+    image.setByte(0x41, quint8(~image.byte(0x41)));
+    EXPECT_FALSE(writeEeprom(rig.job, WriteProcedure::QM7310, image));
+    EXPECT_EQ(rig.state.productIndex, QM6490);
+    EXPECT_EQ(rig.state.radioStatus, RadioStatusCode::EepromCorrupt);
+    EXPECT_FALSE(rig.link.rts[0].contains(false)) << "no request went with RTS low";
+    EXPECT_EQ(rig.link.sent.last(), QByteArray("\xCC" "ATO\r")) << "command mode left";
+}
+
 TEST(FamilyWrite, FailuresStopTheWriteAndNameTheUnit)
 {
     struct Case

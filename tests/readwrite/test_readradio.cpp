@@ -46,8 +46,9 @@ TEST_P(ReadRadio, EveryProductInAtAndConfigurationMode)
             EXPECT_EQ(w.activity(), QStringLiteral("Communications idle"));
             EXPECT_EQ(w.window->state().radioStatus, RadioStatusCode::Success);
             EXPECT_TRUE(w.readButton()->isEnabled());
-            if (GetParam() == Transport::Pty)
+            if (GetParam() == Transport::Pty) {
                 EXPECT_EQ(w.window->links().status(0).rtsPanel, QStringLiteral("RTS Port1: High")) << "RTS lowered";
+            }
         }
     }
 }

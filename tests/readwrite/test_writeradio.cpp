@@ -8,6 +8,8 @@
 #include "radio/writeradio.h"
 
 #include <QFile>
+#include <QHash>
+#include <QRegularExpression>
 
 using namespace veltrio;
 using namespace veltrio::test;
@@ -64,8 +66,9 @@ TEST_P(WriteRadio, EveryProductWritesExactlyTheEditedBytes)
             EXPECT_EQ(w.editor().pane().selectedAddress(), 0x37);
             EXPECT_EQ(w.activity(), QStringLiteral("Communications idle"));
             EXPECT_TRUE(w.writeButton()->isEnabled());
-            if (GetParam() == Transport::Pty)
+            if (GetParam() == Transport::Pty) {
                 EXPECT_EQ(w.window->links().status(0).rtsPanel, QStringLiteral("RTS Port1: High"));
+            }
         }
     }
 }
@@ -176,6 +179,49 @@ TEST(WriteRadioEditor, CancelSendsNothingAndTheButtonsWaitForTheOperation)
     w.messages.texts.clear();
     w.write();
     EXPECT_TRUE(w.messages.texts.isEmpty());
+}
+
+TEST(WriteRadioEditor, WhatAnOperationTalksToCannotBeChangedWhileItRuns)
+{
+    // The product list, the ports' settings, Enable Port 2, each page's port,
+    // view and area options and its Load File button are disabled while Read
+    // Radio or Write Radio runs, and come back as they were afterwards.
+    ModsimProcess sim(simArgs(QM7310, Transport::Tcp));
+    ASSERT_TRUE(sim.ready());
+    RadioWindow w(sim, Transport::Tcp, QM7310);
+    QStringList names{QStringLiteral("Combo1"), QStringLiteral("Check2"), QStringLiteral("PortFrame_0"),
+                      QStringLiteral("PortFrame_1")};
+    for (int i = 0; i < 3; ++i)
+        names << QStringLiteral("Command4_%1").arg(i);
+    for (const char *options : {"Option15", "Option16", "Option17"}) {
+        const QRegularExpression pattern(QStringLiteral("^%1_\\d+$").arg(QString::fromLatin1(options)));
+        for (const QWidget *o : w.window->findChildren<QWidget *>(pattern))
+            names << o->objectName();
+    }
+    QHash<QString, bool> before;
+    for (const QString &n : std::as_const(names))
+        before.insert(n, w.get<QWidget>(n)->isEnabled());
+    ASSERT_TRUE(before.value(QStringLiteral("Combo1")));
+
+    QStringList enabledDuring;
+    int checks = 0;
+    w.messages.onShow = [&](const QString &) {
+        ++checks;
+        for (const QString &n : std::as_const(names)) {
+            if (w.get<QWidget>(n)->isEnabled())
+                enabledDuring << n;
+        }
+    };
+    w.read(); // checked at "Read successful.", shown before the operation ends
+    w.showEditorView();
+    w.typeByte(0x41, 0x02);
+    w.write(); // checked at the confirmation and at the success text
+    w.messages.onShow = nullptr;
+    EXPECT_GE(checks, 3) << w.messages.texts.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(enabledDuring.isEmpty()) << enabledDuring.join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(w.lastMessage(), kGroup2);
+    for (const QString &n : std::as_const(names))
+        EXPECT_EQ(w.get<QWidget>(n)->isEnabled(), before.value(n)) << n.toStdString();
 }
 
 TEST(WriteRadioEditor, AutoArchiveAsksForAComment)

@@ -429,7 +429,7 @@ TEST(ProgramSettingsSave, EmptyOrBadBoxesKeepTheStoredValue)
     env.binder.put(S("TCPIPAddressBox1_0"), T::Text, QString());
     env.binder.put(S("TCPIPPortnumber_1"), T::Text, S("70000"));
     env.binder.put(S("Text2"), T::Text, QString());
-    env.binder.put(S("Text5"), T::Text, QString()); // a plain text box: written as it stands
+    env.binder.put(S("Text4_0"), T::Text, QString()); // a plain text box: written as it stands
     env.binder.put(S("Settings_Port_Box_1"), T::ListIndex, -1);
     ASSERT_TRUE(env.settings->save());
     env.reopen();
@@ -437,8 +437,8 @@ TEST(ProgramSettingsSave, EmptyOrBadBoxesKeepTheStoredValue)
     EXPECT_EQ(env.store->read(S("Settings"), S("TCP PortNumber1")), S("4001"));
     EXPECT_EQ(env.store->read(S("Settings"), S("TXTestSize")), S("32"));
     EXPECT_EQ(env.store->read(S("Settings"), S("Port2"), S("absent")), S("absent"));
-    EXPECT_TRUE(env.store->contains(S("Settings"), S("TransmitDelay")));
-    EXPECT_EQ(env.store->read(S("Settings"), S("TransmitDelay")), QString());
+    EXPECT_TRUE(env.store->contains(S("Settings"), S("TestTime")));
+    EXPECT_EQ(env.store->read(S("Settings"), S("TestTime")), QString());
     // Read-only keys and mode keys are never written.
     EXPECT_FALSE(env.store->contains(S("Options"), S("Handshaking")));
     EXPECT_FALSE(env.store->contains(S("Options"), S("TesterEnable")));

@@ -168,6 +168,34 @@ TEST(SettingsWindow, EverySettingComesBackAtTheNextStart)
     EXPECT_EQ(c<QLineEdit>(w, "Text2")->text(), S("16"));
 }
 
+TEST(SettingsWindow, ABadStoredPacketSizeFallsBackAndTheStartGoesOn)
+{
+    // The generated test data is made from the packet size during start-up:
+    // a stored size the box could not hold once stopped every start.
+    for (const char *bad : {"", "abc", "0", "10000", "-5", "64k"}) {
+        Fixture f;
+        f.store("Settings", "TXTestSize", bad);
+        f.store("Settings", "ReceiveTimeout", "0");
+        MainWindow w(f.options());
+        EXPECT_TRUE(w.load()) << bad;
+        EXPECT_FALSE(f.messages.texts.contains(S("An unknown error has occured.  Shut down program and retry.")))
+            << bad;
+        EXPECT_EQ(c<QLineEdit>(w, "Text2")->text(), S("64")) << bad;
+        EXPECT_EQ(c<QLineEdit>(w, "Text3")->text(), S("1000")) << bad;
+        ASSERT_EQ(f.warnings().size(), 1) << bad;
+        EXPECT_TRUE(f.warnings()[0].contains(S("TXTestSize"))) << bad;
+        EXPECT_EQ(w.startup().completedSteps().last(), w.startup().stepNames().last()) << bad;
+        w.close();
+        EXPECT_EQ(f.stored("Settings", "TXTestSize"), S("64")) << "the fallback is saved: " << bad;
+    }
+    Fixture f;
+    f.store("Settings", "TXTestSize", " 0128 ");
+    MainWindow w(f.options());
+    EXPECT_TRUE(w.load());
+    EXPECT_EQ(c<QLineEdit>(w, "Text2")->text(), S("128"));
+    EXPECT_TRUE(f.warnings().isEmpty());
+}
+
 TEST(SettingsWindow, BadStoredValuesWarnOnceAndTheStartGoesOn)
 {
     Fixture f;

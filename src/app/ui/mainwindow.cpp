@@ -1,5 +1,6 @@
 #include "app/ui/mainwindow.h"
 
+#include "app/ui/aboutbox.h"
 #include "app/ui/optionsstrip.h"
 #include "app/ui/pcsettingspage.h"
 #include "app/ui/productcontroller.h"
@@ -72,6 +73,7 @@ MainWindow::MainWindow(const MainWindowOptions &options, QWidget *parent)
     buildLinks();
     buildSettingsAndTabs();
     buildStartup();
+    buildHelpAndAbout();
     // Read Radio and Write Radio of the Configure pages.
     const RadioOperations::Parts radio{&mState, mLinks, mSettings.get(), mMessages, mEepromEditor, mSelectors,
                                        [this](const QString &text) { setActivityText(text); }};
@@ -82,6 +84,7 @@ MainWindow::MainWindow(const MainWindowOptions &options, QWidget *parent)
 MainWindow::~MainWindow()
 {
     qApp->removeEventFilter(this);
+    delete mAbout.data();
     // The pages outlive the shared state: no tab or product handler runs now.
     if (mTabSwitch)
         QObject::disconnect(mTabs, nullptr, mTabSwitch, nullptr);
@@ -102,6 +105,9 @@ void MainWindow::buildUi()
     connect(help, &QPushButton::clicked, this,
             [this] { mMessages->tell(QStringLiteral("Unavailable at this time.")); });
     top->addWidget(help);
+    auto *about = new QPushButton(tr("About"), central);
+    about->setObjectName(QStringLiteral("Button_About"));
+    top->addWidget(about);
     layout->addLayout(top);
 
     mTabs = new QTabWidget(central);
@@ -298,6 +304,7 @@ void MainWindow::shutdown()
     if (mSettings->contains(options, tempEnable))
         mSettings->remove(options, tempEnable);
     mSettings->sync();
+    closeDialogs();
     for (QWidget *w : QApplication::topLevelWidgets()) {
         if (w != this && w->isVisible() && w->parentWidget() == this)
             w->close();
@@ -307,7 +314,7 @@ void MainWindow::shutdown()
 
 // --- steps that the settings store, product layout and links fill in ---
 
-void MainWindow::configureProductGui()
+void MainWindow::configureProductGui(bool loadTestFiles)
 {
     if (!mLayout) {
         ProductLayoutParts parts;
@@ -325,7 +332,7 @@ void MainWindow::configureProductGui()
         parts.userName = mOptions.userName;
         mLayout = std::make_unique<ProductLayout>(parts);
     }
-    mLayout->configureProductGui(mState.commIniPath, mState.pingFilePath);
+    mLayout->configureProductGui(mState.commIniPath, mState.pingFilePath, loadTestFiles);
 }
 void MainWindow::buildByteDescTable()
 {

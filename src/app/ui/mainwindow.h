@@ -5,6 +5,7 @@
 #include "links/links.h"
 
 #include <QMainWindow>
+#include <QPointer>
 
 #include <functional>
 #include <memory>
@@ -14,6 +15,7 @@ class QTabWidget;
 
 namespace veltrio {
 
+class AboutBox;
 class CommandPage;
 class ConfigurePage;
 class ConfigureSelectors;
@@ -40,6 +42,7 @@ class StatusPanels;
 class TabController;
 class TerminalPage;
 class TestPagesService;
+class WhatsThisHelp;
 class WidgetSettingsBinder;
 
 /// What the main window is built with. Empty members take the program's
@@ -99,6 +102,11 @@ public:
     EepromFileCommands &eepromFiles() { return *mEepromFiles; }
     EepromPrinter &eepromPrinter() { return *mEepromPrinter; }
 
+    /// The About box while it is open.
+    AboutBox *aboutBox() const;
+    /// "What's This?" of the Configure pages' caption labels.
+    WhatsThisHelp &whatsThis() { return *mWhatsThis; }
+
     void setActivityText(const QString &text);
     QString activityText() const;
 
@@ -117,10 +125,15 @@ private:
     void selectFamilyTab();
     void buildSettingsAndTabs();
     void buildLinks();
+    void buildHelpAndAbout();
+    void showAbout();
+    void switchHiddenMode(int code);
+    void closeDialogs();
 
     // Steps of the start-up that later parts of the program fill.
     void loadProgramSettings();
-    void configureProductGui();
+    /// \a loadTestFiles: the product's command set and ping file load too.
+    void configureProductGui(bool loadTestFiles = true);
     void buildByteDescTable();
     void defineProductFields();
     void findComPorts();
@@ -164,6 +177,9 @@ private:
     Links *mLinks = nullptr;
     LinkStatusView *mLinkView = nullptr;
     LineErrorReport *mLineErrors = nullptr;
+
+    QPointer<AboutBox> mAbout;
+    WhatsThisHelp *mWhatsThis = nullptr;
 
     bool mShutDown = false;
     bool mClosePending = false;

@@ -35,7 +35,7 @@ void setShown(ConfigurePage *page, const ShownState &s)
 
 } // namespace
 
-void ProductLayout::configureProductGui(const QString &commIniPath, const QString &pingFilePath)
+void ProductLayout::configureProductGui(const QString &commIniPath, const QString &pingFilePath, bool loadTestFiles)
 {
     const int product = mParts.state->productIndex;
     const ProductInfo *info = productInfo(product);
@@ -70,7 +70,7 @@ void ProductLayout::configureProductGui(const QString &commIniPath, const QStrin
         break;
     }
     applyExtras(product);
-    if (mParts.testPages) {
+    if (mParts.testPages && loadTestFiles) {
         mParts.testPages->loadCommandSetFile(commIniPath, false);
         mParts.testPages->loadPingFile(pingFilePath, false);
     }

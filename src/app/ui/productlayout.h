@@ -43,8 +43,10 @@ class ProductLayout
 public:
     explicit ProductLayout(const ProductLayoutParts &parts) : mParts(parts) {}
 
-    /// \a commIniPath and \a pingFilePath are the files the test pages load.
-    void configureProductGui(const QString &commIniPath, const QString &pingFilePath);
+    /// \a commIniPath and \a pingFilePath are the files the test pages load;
+    /// without \a loadTestFiles (a mode switch, same product) the test pages
+    /// keep what they hold.
+    void configureProductGui(const QString &commIniPath, const QString &pingFilePath, bool loadTestFiles = true);
 
     /// The page B help ids of the selected product (QM6410 or the others).
     void setWhatsThisIds();

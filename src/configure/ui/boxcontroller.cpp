@@ -1,6 +1,7 @@
 #include "configure/ui/boxcontroller.h"
 
 #include "configure/editkey.h"
+#include "params/ui/configurepage.h"
 
 #include <QComboBox>
 #include <QFocusEvent>
@@ -71,6 +72,8 @@ bool BoxController::eventFilter(QObject *watched, QEvent *event)
         return false; // on its way out
     auto *combo = mIsCombo ? static_cast<QComboBox *>(focusWidget) : nullptr;
     const bool onFocusWidget = watched == focusWidget;
+    if (otherEvent(watched, event))
+        return true;
     switch (event->type()) {
     case QEvent::FocusIn: {
         if (!onFocusWidget)
@@ -98,7 +101,12 @@ bool BoxController::eventFilter(QObject *watched, QEvent *event)
         auto *key = static_cast<QKeyEvent *>(event);
         if (isFocusKey(key->key(), key->modifiers()))
             break;
-        return keyPressed(key);
+        const QString before = edit->text();
+        const bool taken = keyPressed(key);
+        // The editor changed the text for the user's key: a user's edit.
+        if (taken && lineEdit() && lineEdit()->text() != before)
+            ConfigurePage::noteUserAction(focusWidget);
+        return taken;
     }
     case QEvent::MouseButtonRelease:
     case QEvent::MouseButtonDblClick:

@@ -39,6 +39,14 @@ protected:
     virtual bool keyPressed(QKeyEvent *event) = 0;
     /// After the box handled a mouse release or a double click.
     virtual void clicked() {}
+    /// Any event of the box or its line edit, before the handling above;
+    /// true when the editor took it.
+    virtual bool otherEvent(QObject *watched, QEvent *event)
+    {
+        Q_UNUSED(watched);
+        Q_UNUSED(event);
+        return false;
+    }
     /// True while the box takes no mouse selection and no list choice
     /// (an overtype editor).
     virtual bool locked() const { return false; }

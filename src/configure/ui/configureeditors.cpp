@@ -8,6 +8,7 @@
 #include "configure/ui/qm6430baudcontrols.h"
 #include "configure/ui/sysideditor.h"
 #include "configure/ui/timefieldeditor.h"
+#include "params/codecrules.h"
 #include "params/configurestate.h"
 #include "params/ui/productfields.h"
 
@@ -73,6 +74,18 @@ std::function<QWidget *()> windowChild(QWidget *page, const QString &name)
 
 } // namespace
 
+std::function<bool()> editorPaneShown(QWidget *inWindow, const SharedState *shared)
+{
+    QPointer<QWidget> guard(inWindow);
+    return [guard, shared] {
+        if (!guard)
+            return false;
+        const QString name = QStringLiteral("EE_Editor_Text_%1").arg(shared->editorPageIndex);
+        QWidget *pane = guard->window()->findChild<QWidget *>(name);
+        return pane && !widgetText(pane).isEmpty();
+    };
+}
+
 BaudRowHooks widgetRowHooks(QWidget *root)
 {
     QPointer<QWidget> r(root);
@@ -129,17 +142,7 @@ ConfigureEditors::ConfigureEditors(QWidget *page, const ConfigureEditorContext &
     Messages &messages = *context.messages;
     const SharedState *shared = context.shared;
 
-    std::function<bool()> imageShown = context.imageShown;
-    if (!imageShown) {
-        QPointer<QWidget> guard(page);
-        imageShown = [guard, shared] {
-            if (!guard)
-                return false;
-            const QString name = QStringLiteral("EE_Editor_Text_%1").arg(shared->editorPageIndex);
-            QWidget *pane = guard->window()->findChild<QWidget *>(name);
-            return pane && !widgetText(pane).isEmpty();
-        };
-    }
+    const std::function<bool()> imageShown = context.imageShown ? context.imageShown : editorPaneShown(page, shared);
     std::function<QWidget *()> focusSink =
         context.focusSink ? context.focusSink : windowChild(page, QStringLiteral("SSTab1"));
 
@@ -152,7 +155,9 @@ ConfigureEditors::ConfigureEditors(QWidget *page, const ConfigureEditorContext &
     for (const auto &b : byteBoxes) {
         const QString name = QString::fromLatin1(b.name);
         if (QWidget *box = named<QWidget>(page, name)) {
-            auto *editor = new HexByteStringEditor(box, b.pairs, this);
+            const QString title = name == QLatin1String("Combo3") ? QStringLiteral("Remote Address")
+                                                                   : codec::fieldTitle(name);
+            auto *editor = new HexByteStringEditor(box, b.pairs, context.messages, title, this);
             if (editor->isValid())
                 mByteEditors.append({name, editor});
         }

@@ -71,6 +71,11 @@ private:
 /// as the page.
 ConfigureEditors *attachConfigureEditors(QWidget *page, const ConfigureEditorContext &context);
 
+/// True while the EEPROM pane of the current page set
+/// (`EE_Editor_Text_<EditorPageIndex>` of the window of \a inWindow) holds
+/// text, looked up at each call.
+std::function<bool()> editorPaneShown(QWidget *inWindow, const SharedState *shared);
+
 /// The widget defaults of the row hooks, working on the rows' controls
 /// under \a root.
 BaudRowHooks widgetRowHooks(QWidget *root);

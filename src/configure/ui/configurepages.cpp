@@ -1,5 +1,6 @@
 #include "configure/ui/configurepages.h"
 
+#include "configure/ui/calcbaudlauncher.h"
 #include "configure/ui/colourrulespagea.h"
 #include "configure/ui/colourrulespageb.h"
 #include "configure/ui/configureeditors.h"
@@ -43,6 +44,9 @@ ConfigurePages buildConfigurePages(QWidget *window, QTabWidget *tabs, SharedStat
     const ColourRulesContext colours{shared, &built.fields->table()};
     built.rulesA = attachPageAColourRules(built.pages[0], colours);
     built.rulesB = attachPageBColourRules(built.pages[1], colours);
+
+    // The baud-rate calculator of the three "Calc Baud" buttons.
+    built.calcBaud = new CalcBaudLauncher(window, editorPaneShown(window, shared), *shared, *built.state, *messages);
     return built;
 }
 

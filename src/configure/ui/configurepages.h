@@ -5,6 +5,7 @@ class QWidget;
 
 namespace veltrio {
 
+class CalcBaudLauncher;
 class ConfigureEditors;
 class ConfigurePage;
 class ConfigureState;
@@ -29,6 +30,7 @@ struct ConfigurePages
     ConfigureEditors *editors[3] = {};
     PageAColourRules *rulesA = nullptr;
     PageBColourRules *rulesB = nullptr;
+    CalcBaudLauncher *calcBaud = nullptr; ///< the "Calc Baud" buttons' calculator
 };
 
 /// Builds the three Configure pages as tabs 0 to 2 of \a tabs (which must be

@@ -86,6 +86,13 @@ bool GenericRowEditor::eventFilter(QObject *watched, QEvent *event)
 
 void GenericRowEditor::focusGained(QLineEdit *box, int, Qt::FocusReason reason)
 {
+    // Coming back from the box's own context menu or from another window is
+    // no new visit: the text it had when it was entered stays the one that
+    // Esc, an empty box or a value out of range bring back.
+    const bool returning = reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason;
+    if (returning && mSavedBox == box)
+        return;
+    mSavedBox = box;
     mSavedText = box->text();
     box->selectAll();
     // A click places the caret after the focus arrives; select once it has.

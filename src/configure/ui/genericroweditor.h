@@ -68,6 +68,7 @@ private:
     QHash<QObject *, int> mIndexOf; ///< value boxes and their row index
     int mFormatMenuField = -1;
     QString mSavedText;
+    QPointer<QLineEdit> mSavedBox; ///< the box mSavedText was taken from
     bool mChecking = false;
 };
 

@@ -4,7 +4,38 @@
 #include <QLineEdit>
 #include <QRegularExpressionValidator>
 
+#include <optional>
+
 namespace veltrio {
+
+namespace {
+
+/// The control character a key types in a box that takes any character:
+/// Enter gives a carriage return, Ctrl with a letter that letter's control
+/// code. Ctrl+A, C, V, X, Y and Z keep their editing meaning.
+std::optional<QChar> typedControlChar(const QKeyEvent *event)
+{
+    const int key = event->key();
+    const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && !(mods & ~Qt::ShiftModifier))
+        return QChar(u'\r');
+    if (mods == Qt::ControlModifier && key >= Qt::Key_A && key <= Qt::Key_Z) {
+        switch (key) {
+        case Qt::Key_A:
+        case Qt::Key_C:
+        case Qt::Key_V:
+        case Qt::Key_X:
+        case Qt::Key_Y:
+        case Qt::Key_Z:
+            return std::nullopt;
+        default:
+            return QChar(char16_t(key - Qt::Key_A + 1));
+        }
+    }
+    return std::nullopt;
+}
+
+} // namespace
 
 bool filterNumberKey(QLineEdit *edit, QKeyEvent *event, const QString &savedText, CharFilter filter)
 {
@@ -15,6 +46,14 @@ bool filterNumberKey(QLineEdit *edit, QKeyEvent *event, const QString &savedText
     }
     if (event->key() == Qt::Key_Backspace)
         return false;
+    if (filter == CharFilter::AnyLatin1) {
+        // Every character passes in this form, the control characters too
+        // (a carriage return is the usual end character).
+        if (const auto c = typedControlChar(event)) {
+            edit->insert(QString(*c));
+            return true;
+        }
+    }
     if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
         return false; // shortcuts: copy, paste (checked by the box's validator)...
     const QString typed = event->text();
@@ -33,13 +72,13 @@ bool filterNumberKey(QLineEdit *edit, QKeyEvent *event, const QString &savedText
 void setInputPattern(QLineEdit *edit, const QString &pattern)
 {
     static const QString kName = QStringLiteral("FieldInputPattern");
-    auto *current = qobject_cast<const QRegularExpressionValidator *>(edit->validator());
-    if (current && current->parent() == edit && current->objectName() == kName) {
-        const_cast<QRegularExpressionValidator *>(current)->setRegularExpression(QRegularExpression(pattern));
-        return;
+    auto *validator = edit->findChild<QRegularExpressionValidator *>(kName, Qt::FindDirectChildrenOnly);
+    if (validator) {
+        validator->setRegularExpression(QRegularExpression(pattern));
+    } else {
+        validator = new QRegularExpressionValidator(QRegularExpression(pattern), edit);
+        validator->setObjectName(kName);
     }
-    auto *validator = new QRegularExpressionValidator(QRegularExpression(pattern), edit);
-    validator->setObjectName(kName);
     edit->setValidator(validator);
 }
 

@@ -3,6 +3,7 @@
 #include "base/messages.h"
 #include "configure/ui/formatmenu.h"
 #include "configure/ui/numberkeys.h"
+#include "params/codecrules.h"
 #include "params/hexbytes.h"
 
 #include <QKeyEvent>
@@ -12,7 +13,8 @@ namespace veltrio {
 
 SysIdEditor::SysIdEditor(QWidget *root, QWidget *box, QAbstractButton *button, ConfigureState &state,
                          Messages &messages, QObject *parent)
-    : HexByteStringEditor(box, kPairs, parent), mState(state), mMessages(messages)
+    : HexByteStringEditor(box, kPairs, &messages, codec::fieldTitle(QStringLiteral("Sys_ID_Box")), parent),
+      mState(state), mMessages(messages)
 {
     mMenu = new FormatMenu(root, button, QStringLiteral("Sys_ID_Menu"), QStringLiteral("Format_Sys_ID"),
                            {{1, QStringLiteral("Hexadecimal")}, {2, QStringLiteral("ASCII Character")}}, this);
@@ -86,8 +88,15 @@ void SysIdEditor::chooseFormat(int index)
         setText(*hex);
         return;
     }
-    const QByteArray bytes = *hexbytes::bytes(hexbytes::normalised(text(), kPairs), kPairs);
-    const auto chars = hexbytes::charactersFromBytes(bytes);
+    // An empty box (nothing read yet) holds no bytes to lose; a broken
+    // string is no ID to show as characters: the hex form stays.
+    const auto bytes = text().trimmed().isEmpty() ? std::optional<QByteArray>(QByteArray(kPairs, '\0'))
+                                                  : hexbytes::read(text(), kPairs);
+    if (!bytes) {
+        mMenu->setChecked(int(mShown));
+        return;
+    }
+    const auto chars = hexbytes::charactersFromBytes(*bytes);
     if (!chars) {
         mMenu->setChecked(int(mShown));
         mMessages.tell(refusedMessage());

@@ -74,6 +74,8 @@ GuiViewCodec::GuiViewCodec(SharedState &state, ProductFields &fields, ConfigureS
     for (ConfigurePage *p : pages) {
         if (p && p->pageIndex() >= 0 && p->pageIndex() < 3) {
             mPages[p->pageIndex()] = p;
+            connect(p, &ConfigurePage::userActed, this,
+                    [this, i = p->pageIndex()](const QString &control) { mStale[i].markActed(control); });
             // Until a decode fills it the page shows no module: nothing the
             // user has not changed is written.
             mStale[p->pageIndex()].recordUntouched(readViewState(p));

@@ -9,6 +9,7 @@
 #include <QFontDatabase>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -43,6 +44,64 @@ ConfigurePage::ConfigurePage(Family family, QWidget *parent)
     case Family::C: buildC(); break;
     }
     applyDesignHelpIds();
+    watchUserActions();
+}
+
+void ConfigurePage::watchUserActions()
+{
+    // Only the signals a user's own action raises: a click, a pick from a
+    // list (the same item too), an edit of a box's text.
+    for (QWidget *w : findChildren<QWidget *>()) {
+        const QString name = w->objectName();
+        if (name.isEmpty() || name.startsWith(QLatin1String("qt_")))
+            continue; // unnamed, or a part of a Qt control
+        auto acted = [this, name] { emit userActed(name); };
+        if (auto *check = qobject_cast<QCheckBox *>(w)) {
+            connect(check, &QCheckBox::clicked, this, acted);
+        } else if (auto *list = qobject_cast<QComboBox *>(w)) {
+            connect(list, &QComboBox::activated, this, acted);
+            if (list->lineEdit())
+                connect(list->lineEdit(), &QLineEdit::textEdited, this, acted);
+        } else if (auto *upDown = qobject_cast<QAbstractSpinBox *>(w)) {
+            upDown->installEventFilter(this);
+            if (auto *edit = upDown->findChild<QLineEdit *>())
+                connect(edit, &QLineEdit::textEdited, this, acted);
+        } else if (auto *edit = qobject_cast<QLineEdit *>(w)) {
+            if (!edit->isReadOnly())
+                connect(edit, &QLineEdit::textEdited, this, acted);
+        }
+    }
+}
+
+bool ConfigurePage::eventFilter(QObject *watched, QEvent *event)
+{
+    // An up-down's arrows, its keys and the wheel step its value.
+    if (qobject_cast<QAbstractSpinBox *>(watched) && static_cast<QWidget *>(watched)->isEnabled()) {
+        bool step = event->type() == QEvent::MouseButtonPress || event->type() == QEvent::Wheel;
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent *>(event)->key();
+            step = key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_PageUp || key == Qt::Key_PageDown;
+        }
+        if (step)
+            emit userActed(watched->objectName());
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void ConfigurePage::noteUserAction(QWidget *control)
+{
+    // The named control: the widget itself, or the list or up-down it is part of.
+    QWidget *named = control;
+    while (named && named->objectName().isEmpty())
+        named = named->parentWidget();
+    if (auto *combo = named ? qobject_cast<QComboBox *>(named->parentWidget()) : nullptr)
+        named = combo;
+    for (QWidget *w = named; w; w = w->parentWidget()) {
+        if (auto *page = qobject_cast<ConfigurePage *>(w)) {
+            emit page->userActed(named->objectName());
+            return;
+        }
+    }
 }
 
 void ConfigurePage::buildCommon()

@@ -73,12 +73,27 @@ public:
     static void setHelpId(QWidget *w, int id);
     static int helpId(const QWidget *w);
 
+    /// The user acted on \a control of its page (an editor's own key, a
+    /// paste it made whole): the page says so with userActed. Nothing for a
+    /// control outside a Configure page.
+    static void noteUserAction(QWidget *control);
+
+signals:
+    /// The user picked, ticked, typed or pasted in the named control: a
+    /// setting is then the user's choice even when it shows the value it
+    /// had (code setting a value raises no such signal).
+    void userActed(const QString &control);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void buildCommon();
     void buildA();
     void buildB();
     void buildC();
     void applyDesignHelpIds();
+    void watchUserActions();
 
     QGridLayout *newRowGrid();
     /// A generic row at \a line of \a grid.

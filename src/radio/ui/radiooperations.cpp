@@ -18,6 +18,7 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QWidget>
 
 namespace veltrio {
@@ -92,12 +93,18 @@ bool RadioOperations::runGuarded(int link, const std::function<void(RadioJob &)>
         return false;
     mAbort.turnOff();
 
-    // A second operation is refused while this one runs.
+    // A second operation is refused while this one runs, and what it talks
+    // to (the product, the link, the page's image, views and areas) stays
+    // as it was when it started.
+    QList<QPointer<QWidget>> locked;
+    for (const auto &b : std::as_const(mButtons))
+        locked << b.data();
+    locked << controlsChangingAnOperation();
     QList<bool> enabled;
-    for (const auto &b : std::as_const(mButtons)) {
-        enabled << (b && b->isEnabled());
-        if (b)
-            b->setEnabled(false);
+    for (const auto &w : std::as_const(locked)) {
+        enabled << (w && w->isEnabled());
+        if (w)
+            w->setEnabled(false);
     }
 
     const int deadline = RadioTransaction::deadlineFromSetting(
@@ -106,21 +113,23 @@ bool RadioOperations::runGuarded(int link, const std::function<void(RadioJob &)>
                         : QString());
     RadioTransaction transaction(mLink, mParts.state, deadline);
     transaction.setAbortFlag(&mAbort);
+    const int product = mParts.state->productIndex;
+    transaction.setProduct(product);
 
     RadioJob job;
     job.transaction = &transaction;
     job.link = link & 1;
     job.options = currentOptions();
     job.activity = mParts.activity;
-    job.archive = [this](const EepromImage &image, const QString &comment, bool onlyIfNew) {
-        archive(image, comment, onlyIfNew);
+    job.archive = [this, product](const EepromImage &image, const QString &comment, bool onlyIfNew) {
+        archiveEeprom(mParts.state->programDir, image, product, *mParts.messages, comment, onlyIfNew);
     };
     job.abort = &mAbort;
     operation(job);
 
-    for (int i = 0; i < mButtons.size(); ++i) {
-        if (mButtons[i])
-            mButtons[i]->setEnabled(enabled[i]);
+    for (int i = 0; i < locked.size(); ++i) {
+        if (locked[i])
+            locked[i]->setEnabled(enabled[i]);
     }
     // An area chosen while the operation ran decides "Write Radio" now.
     if (mParts.selectors)
@@ -148,10 +157,27 @@ void RadioOperations::onWriteClicked()
     writeRadio(mParts.state->activePort, false);
 }
 
-void RadioOperations::archive(const EepromImage &image, const QString &comment, bool onlyIfNew)
+QList<QPointer<QWidget>> RadioOperations::controlsChangingAnOperation() const
 {
-    archiveEeprom(mParts.state->programDir, image, mParts.state->productIndex, *mParts.messages, comment,
-                  onlyIfNew);
+    QList<QPointer<QWidget>> out;
+    if (!mRoot)
+        return out;
+    auto add = [&](const QString &name) {
+        if (auto *w = mRoot->findChild<QWidget *>(name))
+            out << w;
+    };
+    // The product list, Enable Port 2 and both ports' link settings.
+    for (const char *name : {"Combo1", "Check2", "PortFrame_0", "PortFrame_1"})
+        add(QString::fromLatin1(name));
+    // Each page's port, view and area options and its Load File button.
+    for (const char *options : {"Option15", "Option16", "Option17"}) {
+        const QRegularExpression names(QStringLiteral("^%1_\\d+$").arg(QString::fromLatin1(options)));
+        for (QAbstractButton *o : mRoot->findChildren<QAbstractButton *>(names))
+            out << o;
+    }
+    for (int i = 0; i < 3; ++i)
+        add(QStringLiteral("Command4_%1").arg(i));
+    return out;
 }
 
 bool RadioOperations::eventFilter(QObject *watched, QEvent *event)

@@ -81,7 +81,8 @@ private:
     /// Runs \a operation as the one radio operation; false when another runs.
     bool runGuarded(int link, const std::function<void(RadioJob &)> &operation);
     void onWriteClicked();
-    void archive(const EepromImage &image, const QString &comment, bool onlyIfNew);
+    /// The controls that would change what a running operation talks to.
+    QList<QPointer<QWidget>> controlsChangingAnOperation() const;
 
     Parts mParts;
     LinksTransactionLink *mLink = nullptr;
