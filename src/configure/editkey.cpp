@@ -21,6 +21,12 @@ EditKey classifyEditKey(int qtKey, Qt::KeyboardModifiers modifiers, bool hexDigi
         return EditKey::action(EditKey::Home);
     case Qt::Key_End:
         return EditKey::action(EditKey::End);
+    case Qt::Key_Backspace:
+        return EditKey::action(EditKey::Backspace);
+    case Qt::Key_Up:
+        return EditKey::action(EditKey::Up);
+    case Qt::Key_Down:
+        return EditKey::action(EditKey::Down);
     default:
         return {};
     }

@@ -5,10 +5,11 @@
 namespace veltrio {
 
 /// A key as the structured field editors see it: a digit (hex digits for the
-/// byte editors), one of the keys with an action, or any other key.
+/// byte editors), one of the keys with an action, or any other key. Editors
+/// without a use for Backspace, Up or Down treat them as any other key.
 struct EditKey
 {
-    enum Kind { Digit, Escape, Left, Right, Home, End, Other };
+    enum Kind { Digit, Escape, Left, Right, Home, End, Backspace, Up, Down, Other };
     Kind kind = Other;
     int digit = 0; ///< 0..15 for Digit
 

@@ -6,17 +6,32 @@
 
 namespace veltrio {
 
-/// Editing state of one overtype hex byte-string box: the byte under edit,
+/// Editing state of an overtype hex byte-string box: the byte under edit,
 /// whether its first digit has been typed, and the characters that digit
 /// replaced. Works on the box's text and selection; the box's own handling of
 /// keys plays no part.
+///
+/// Two shapes share it:
+///  - a fixed string of N bytes, "12 AB 00" (the Configure page's addresses,
+///    DES key and system ID);
+///  - a command row that grows: every byte followed by one space, then an
+///    empty slot of two spaces where a new byte is typed ("41 54 " + "  ").
+///    Backspace takes a byte's second digit back or deletes the byte, and the
+///    byte column survives a move to another row (one state serves a whole
+///    column of rows; only the row with the focus uses it).
 class HexByteStringEdit
 {
 public:
+    /// A fixed string of \a pairs bytes.
     explicit HexByteStringEdit(int pairs);
+    /// A growing command row with its empty slot.
+    static HexByteStringEdit commandRow();
 
+    bool isRow() const { return mRow; }
     int pairs() const { return mPairs; }
-    int lastByte() const { return mPairs - 1; }
+    /// The last place the caret can stand on: the last byte of a fixed
+    /// string, the empty slot of a row.
+    int lastByte() const { return mRow ? int(mText.size() / 3) : mPairs - 1; }
 
     const QString &text() const { return mText; }
     int selectionStart() const { return mSelStart; }
@@ -25,7 +40,9 @@ public:
     bool digitPending() const { return mPending; }
 
     /// The box gained the focus holding \a text: the text is brought to its
-    /// full form, byte 0 is selected, nothing is pending.
+    /// full form and nothing is pending. A fixed string starts at byte 0; a
+    /// row keeps the byte column it had, moved back to its empty slot when
+    /// the row is shorter.
     void focusIn(const QString &text);
 
     /// A key went down while the box holds \a text. Every key is taken by
@@ -36,15 +53,26 @@ public:
     /// back. Returns true when the text changed.
     bool focusOut(const QString &text);
 
-    /// Selects the byte under edit again (after a click moved the caret).
+    /// Selects the byte under edit again (after a click moved the caret in a
+    /// fixed string).
     void reselect() { selectByte(mIndex); }
 
+    /// A click put the caret at \a position of a row: a half-typed byte gets
+    /// its old characters back and the byte under the caret is selected.
+    /// Returns true when the text changed.
+    bool click(int position, const QString &text);
+
 private:
+    HexByteStringEdit(int pairs, bool row);
+    QString normalised(const QString &text) const;
     void sync(const QString &text);
     void selectByte(int i);
     void putSavedByteBack();
+    void typeDigit(QChar d);
+    void backspace();
 
     int mPairs;
+    bool mRow;
     QString mText;
     int mSelStart = 0;
     int mSelLength = 0;

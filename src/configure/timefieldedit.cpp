@@ -172,6 +172,9 @@ TimeFieldEdit::Step TimeFieldEdit::key(EditKey key, const QString &text)
             putFieldBack();
         enterTenths();
         break;
+    case EditKey::Backspace:
+    case EditKey::Up:
+    case EditKey::Down:
     case EditKey::Other:
         break;
     }

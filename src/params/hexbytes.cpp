@@ -69,6 +69,29 @@ std::optional<QByteArray> bytes(const QString &text, int pairs)
     return out;
 }
 
+QString rowText(const QByteArray &bytes)
+{
+    QString out;
+    out.reserve(bytes.size() * 3 + 2);
+    for (char b : bytes)
+        out += pairText(quint8(b)) + QLatin1Char(' ');
+    return out + QStringLiteral("  ");
+}
+
+QByteArray leadingPairs(const QString &text)
+{
+    QByteArray out;
+    for (qsizetype at = 0; at + 1 < text.size() && isHexDigit(text[at]) && isHexDigit(text[at + 1]); at += 3)
+        out.append(char(text.mid(at, 2).toUInt(nullptr, 16)));
+    return out;
+}
+
+std::optional<QByteArray> rowBytes(const QString &row)
+{
+    const qsizetype pairs = row.size() >= 4 ? (row.size() - 1) / 3 : 0;
+    return bytes(row, int(pairs));
+}
+
 std::optional<QByteArray> read(const QString &text, int pairs)
 {
     QByteArray out;

@@ -27,6 +27,21 @@ QString normalised(const QString &text, int pairs);
 /// or not two hex digits.
 std::optional<QByteArray> bytes(const QString &text, int pairs);
 
+/// The text of a command row: every byte as two upper-case hex digits and
+/// one space, then an empty slot of two spaces ("41 54 " + "  "; "  " for
+/// no bytes).
+QString rowText(const QByteArray &bytes);
+
+/// The bytes of the pairs of two hex digits (either case) at 0, 3, 6 ... of
+/// \a text, up to the first place that holds no such pair (a row's empty
+/// slot, a half-typed byte, the end).
+QByteArray leadingPairs(const QString &text);
+
+/// The bytes a command row sends: the pairs at 0, 3, 6 ... that stand before
+/// the row's last three characters (the separator and the empty slot).
+/// nullopt when one of them is not two hex digits.
+std::optional<QByteArray> rowBytes(const QString &row);
+
 /// The bytes of a text as its readers take it: pair k from the two
 /// characters at 3k, where a lone digit (followed by a blank or the end of
 /// the text) is that digit's value, as a half-typed byte reads. nullopt when

@@ -9,7 +9,7 @@ namespace veltrio::test {
 
 /// Keys written as text: a hex digit is that digit ("b" too), and the keys
 /// with an action or none are in angle brackets: <Esc> <Left> <Right>
-/// <Home> <End> <Other>.
+/// <Home> <End> <Bksp> <Up> <Down> <Other>.
 inline QList<EditKey> keyScript(const QString &script)
 {
     QList<EditKey> keys;
@@ -29,6 +29,12 @@ inline QList<EditKey> keyScript(const QString &script)
                 keys.append(EditKey::action(EditKey::Home));
             else if (name == QLatin1String("End"))
                 keys.append(EditKey::action(EditKey::End));
+            else if (name == QLatin1String("Bksp"))
+                keys.append(EditKey::action(EditKey::Backspace));
+            else if (name == QLatin1String("Up"))
+                keys.append(EditKey::action(EditKey::Up));
+            else if (name == QLatin1String("Down"))
+                keys.append(EditKey::action(EditKey::Down));
             else
                 keys.append(EditKey{});
             continue;

@@ -1,5 +1,6 @@
 #include "configure/hexbytestringedit.h"
 #include "keyscript.h"
+#include "support/testutil.h"
 #include "params/hexbytes.h"
 
 #include <gtest/gtest.h>
@@ -11,7 +12,7 @@ namespace {
 struct HexCase
 {
     const char *name;
-    int pairs;
+    int pairs; // 0: a command row
     const char *start;
     const char *keys;
     const char *text;   // text after the keys
@@ -41,6 +42,38 @@ const HexCase kCases[] = {
     {"system ID last byte", 8, "00 00 00 00 00 00 00 00 ", "<End>FE", "00 00 00 00 00 00 00 FE", 21, 2, 7, false},
     {"empty box gets its full string", 6, "", "1", "1  00 00 00 00 00", 1, 0, 0, true},
     {"malformed pairs become 00, a lone digit its value", 6, "ZZ 1", "<Right>", "00 01 00 00 00 00", 3, 2, 1, false},
+    {"Backspace Up Down only reselect", 6, "00 A8 3C 0F 0F 0F", "<Right>5<Bksp><Up><Down>", "00 5  3C 0F 0F 0F",
+     3, 2, 1, true},
+    // A command row (no fixed count): bytes followed by one space each, then
+    // an empty slot of two spaces where a new byte is typed.
+    // Typing into the empty slot grows the row and opens a new slot.
+    {"row: 4 then 1 fills the slot", 0, "  ", "41", "41   ", 3, 2, 1, false},
+    {"row: first digit waits on the second character", 0, "  ", "4", "4 ", 1, 1, 0, true},
+    {"row: three bytes", 0, "  ", "41542b", "41 54 2B   ", 9, 2, 3, false},
+    {"row: 4 then Esc takes the slot back", 0, "  ", "4<Esc>", "  ", 0, 2, 0, false},
+    {"row: overtyping a byte keeps its second digit until typed", 0, "41 42   ", "5", "51 42   ", 1, 1, 0, true},
+    {"row: 4 then Esc on a byte brings it back", 0, "41 42   ", "5<Esc>", "41 42   ", 0, 2, 0, false},
+    {"row: overtyping a byte moves on", 0, "41 42   ", "7f", "7F 42   ", 3, 2, 1, false},
+    // Backspace: the second digit goes, then the byte.
+    {"row: Backspace leaves the first digit", 0, "41   ", "<Bksp>", "4    ", 1, 1, 0, true},
+    {"row: Backspace then 2 makes 42", 0, "41   ", "<Bksp>2", "42   ", 3, 2, 1, false},
+    {"row: Backspace then Esc brings 41 back", 0, "41   ", "<Bksp><Esc>", "41   ", 0, 2, 0, false},
+    {"row: second Backspace deletes the byte", 0, "41   ", "<Bksp><Bksp>", "  ", 0, 2, 0, false},
+    {"row: deleting a middle byte steps back", 0, "41 42 43   ", "<Right><Bksp><Bksp>", "41 43   ", 0, 2, 0, false},
+    {"row: Backspace on the slot does nothing", 0, "41   ", "<End><Bksp>", "41   ", 3, 2, 1, false},
+    {"row: Backspace on the slot wipes a half byte", 0, "41   ", "<End>7<Bksp>", "41   ", 3, 2, 1, false},
+    // Caret keys.
+    {"row: Right stops at the slot", 0, "41 42   ", "<Right><Right><Right><Right>", "41 42   ", 6, 2, 2, false},
+    {"row: Right takes back a half byte", 0, "41 42   ", "9<Right>", "41 42   ", 3, 2, 1, false},
+    {"row: Right on the slot takes back a half byte", 0, "41   ", "<End>9<Right>", "41   ", 3, 2, 1, false},
+    {"row: Left on byte 0 keeps the half byte", 0, "41   ", "9<Left>", "91   ", 0, 2, 0, true},
+    {"row: Left takes back a half byte", 0, "41 42   ", "<Right>9<Left>", "41 42   ", 0, 2, 0, false},
+    {"row: Home", 0, "41 42 43   ", "<End>5<Home>", "41 42 43   ", 0, 2, 0, false},
+    {"row: End goes to the slot", 0, "41 42 43   ", "<End>", "41 42 43   ", 9, 2, 3, false},
+    // Other keys change nothing; a half-typed byte stays half typed.
+    {"row: other key reselects the byte", 0, "41 42   ", "<Right><Other>", "41 42   ", 3, 2, 1, false},
+    {"row: other key keeps the half byte", 0, "41 42   ", "6<Other>0", "60 42   ", 3, 2, 1, false},
+    {"row: Up and Down leave the text alone", 0, "41 42   ", "<Up><Down>", "41 42   ", 0, 2, 0, false},
 };
 
 class HexEditTable : public ::testing::TestWithParam<HexCase>
@@ -50,7 +83,7 @@ class HexEditTable : public ::testing::TestWithParam<HexCase>
 TEST_P(HexEditTable, KeySequence)
 {
     const HexCase &c = GetParam();
-    HexByteStringEdit edit(c.pairs);
+    HexByteStringEdit edit = c.pairs > 0 ? HexByteStringEdit(c.pairs) : HexByteStringEdit::commandRow();
     edit.focusIn(QString::fromLatin1(c.start));
     for (const EditKey &k : test::keyScript(QString::fromLatin1(c.keys)))
         edit.key(k, edit.text());
@@ -59,16 +92,14 @@ TEST_P(HexEditTable, KeySequence)
     EXPECT_EQ(edit.selectionLength(), c.selLength);
     EXPECT_EQ(edit.byteIndex(), c.index);
     EXPECT_EQ(edit.digitPending(), c.pending);
+    // Whatever the keys did, a row still reads as its bytes and a slot.
+    if (c.pairs == 0 && !c.pending) {
+        EXPECT_EQ(hexbytes::rowText(hexbytes::leadingPairs(edit.text())), edit.text());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, HexEditTable, ::testing::ValuesIn(kCases),
-                         [](const auto &info) {
-                             std::string n = info.param.name;
-                             for (char &ch : n)
-                                 if (!isalnum(static_cast<unsigned char>(ch)))
-                                     ch = '_';
-                             return n;
-                         });
+                         test::caseName<::testing::TestParamInfo<HexCase>>);
 
 TEST(HexEdit, FocusOutTakesBackAHalfTypedByte)
 {

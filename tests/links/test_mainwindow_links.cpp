@@ -5,7 +5,7 @@
 #include "base/timers.h"
 #include "links/fakelinkport.h"
 #include "links/linktexts.h"
-#include "links/serialdevicesource.h"
+#include "support/ptydevices.h"
 #include "support/recordingmessages.h"
 #include "support/testutil.h"
 
@@ -29,22 +29,11 @@ using veltrio::test::child;
 
 namespace {
 
-class NoListedDevices : public SerialDeviceSource
-{
-public:
-    bool list(QList<FoundSerialDevice> *devices) override
-    {
-        devices->clear();
-        return true;
-    }
-    bool exists(const QString &path) const override { return path.startsWith(QStringLiteral("/dev/pts/")); }
-};
-
 struct Window
 {
     QTemporaryDir dir;
     test::RecordingMessages messages;
-    NoListedDevices devices;
+    test::PtyDevicesOnly devices;
     QList<FakeLinkPort *> fakes;
     FakeLinkPort *serial[2] = {};
 

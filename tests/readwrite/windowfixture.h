@@ -8,12 +8,12 @@
 #include "app/ui/mainwindow.h"
 #include "base/products.h"
 #include "base/settingsstore.h"
-#include "links/serialdevicesource.h"
 #include "params/eepromviewcodec.h"
 #include "params/ui/configurepage.h"
 #include "radio/ui/eepromeditor.h"
 #include "radio/ui/eeprompaneview.h"
 #include "radio/ui/radiooperations.h"
+#include "support/ptydevices.h"
 #include "support/recordingmessages.h"
 #include "support/testutil.h"
 
@@ -39,18 +39,6 @@ inline const char *transportName(Transport t)
 {
     return t == Transport::Tcp ? "TCP" : "pty";
 }
-
-/// No serial devices but the pseudo-terminals the tests bind.
-class PtyDevicesOnly : public SerialDeviceSource
-{
-public:
-    bool list(QList<FoundSerialDevice> *devices) override
-    {
-        devices->clear();
-        return true;
-    }
-    bool exists(const QString &path) const override { return path.startsWith(QStringLiteral("/dev/pts/")); }
-};
 
 /// Memory contents handed to modsim as ".ee" files (one hex byte a line).
 class SimFiles

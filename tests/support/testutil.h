@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <string>
+
 namespace veltrio::test {
 
 /// The named child widget of \a root, failing the test when it is missing.
@@ -19,6 +22,19 @@ T *child(QWidget *root, const QString &name)
     T *w = root->findChild<T *>(name);
     EXPECT_NE(w, nullptr) << "no control named " << name.toStdString();
     return w;
+}
+
+/// The name of a table case as a test name (for INSTANTIATE_TEST_SUITE_P):
+/// the case's \c name with every character but letters and digits as '_'.
+template<typename Info>
+std::string caseName(const Info &info)
+{
+    std::string n = info.param.name;
+    for (char &ch : n) {
+        if (!std::isalnum(static_cast<unsigned char>(ch)))
+            ch = '_';
+    }
+    return n;
 }
 
 /// A settings file path in a temporary folder that lives as long as the dir.

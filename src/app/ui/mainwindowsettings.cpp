@@ -10,6 +10,8 @@
 #include "base/ui/widgetsettingsbinder.h"
 #include "base/utilities.h"
 #include "links/links.h"
+#include "testpages/ui/commandpage.h"
+#include "testpages/ui/terminalpage.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -40,6 +42,23 @@ void MainWindow::buildSettingsAndTabs()
     actions.setActivityText = [this](const QString &text) { setActivityText(text); };
     actions.userName = [this] { return mOptions.userName ? mOptions.userName() : userName(); };
     mTabSwitch = new TabController(mTabs, this, &mState, mMessages, mTimers, std::move(actions), this);
+
+    // The Terminal/Chat and Command pages run their monitors while shown.
+    TerminalPage::Services terminal;
+    terminal.links = mLinks;
+    terminal.state = &mState;
+    terminal.messages = mMessages;
+    terminal.monitor = mTabSwitch->terminalMonitor();
+    terminal.userName = [this] { return mOptions.userName ? mOptions.userName() : userName(); };
+    mTerminal->attach(terminal);
+    CommandPage::Services command;
+    command.state = &mState;
+    command.links = mLinks;
+    command.timers = mTimers;
+    command.messages = mMessages;
+    command.settings = mSettings.get();
+    command.monitor = mTabSwitch->commandMonitor();
+    mCommand->attach(command);
 
     ProductChangeSteps steps;
     steps.loadProgramSettings = [this] { loadProgramSettings(); };

@@ -21,6 +21,7 @@ Q_LOGGING_CATEGORY(lcTabs, "veltrio.tabs", QtWarningMsg)
 namespace {
 const char *const kIdle = "Communications idle";
 const char *const kOpen = "Open";
+const char *const kConnected = "Connected";
 } // namespace
 
 TabController::TabController(QTabWidget *tabs, QWidget *window, SharedState *state, Messages *messages,
@@ -155,7 +156,11 @@ void TabController::terminalEnded()
 
 bool TabController::linkOpen(int link) const
 {
-    return mActions.linkState && mActions.linkState(link) == QLatin1String(kOpen);
+    // A gateway's TCP link carries bytes once "Connected".
+    if (!mActions.linkState)
+        return false;
+    const QString state = mActions.linkState(link);
+    return state == QLatin1String(kOpen) || state == QLatin1String(kConnected);
 }
 
 void TabController::rts(bool level, int link)

@@ -20,27 +20,40 @@ namespace veltrio {
 
 namespace {
 
-/// Takes only a whole byte string in its pair form: whatever reaches the box
-/// past the editor (an insert by code) cannot leave half a string in it.
+/// Takes only a whole byte string in its pair form (a command row: whole
+/// bytes and the empty slot): whatever reaches the box past the editor (an
+/// insert by code) cannot leave half a string in it.
 class WholeStringValidator : public QValidator
 {
 public:
-    WholeStringValidator(int pairs, QObject *parent) : QValidator(parent), mPairs(pairs) {}
+    WholeStringValidator(int pairs, bool row, QObject *parent) : QValidator(parent), mPairs(pairs), mRow(row) {}
     State validate(QString &input, int &) const override
     {
+        if (mRow) {
+            const auto bytes = hexbytes::rowBytes(input);
+            return bytes && hexbytes::rowText(*bytes) == input ? Acceptable : Invalid;
+        }
         const auto bytes = hexbytes::bytes(input, mPairs);
         return bytes && hexbytes::text(*bytes) == input.trimmed() ? Acceptable : Invalid;
     }
 
 private:
     int mPairs;
+    bool mRow;
 };
 
 } // namespace
 
 HexByteStringEditor::HexByteStringEditor(QWidget *box, int pairs, Messages *messages, const QString &title,
                                          QObject *parent)
-    : BoxController(box, parent), mEdit(pairs), mMessagesOrNull(messages), mTitle(title)
+    : BoxController(box, parent), mOwn(pairs), mEdit(&mOwn), mMessagesOrNull(messages), mTitle(title)
+{
+    if (isValid())
+        useHexInput();
+}
+
+HexByteStringEditor::HexByteStringEditor(QWidget *box, HexByteStringEdit *shared, QObject *parent)
+    : BoxController(box, parent), mOwn(1), mEdit(shared), mMessagesOrNull(nullptr)
 {
     if (isValid())
         useHexInput();
@@ -62,7 +75,7 @@ void HexByteStringEditor::useHexInput()
     static const QString kName = QStringLiteral("WholeStringValidator");
     auto *validator = lineEdit()->findChild<QValidator *>(kName, Qt::FindDirectChildrenOnly);
     if (!validator) {
-        validator = new WholeStringValidator(mEdit.pairs(), lineEdit());
+        validator = new WholeStringValidator(mEdit->pairs(), mEdit->isRow(), lineEdit());
         validator->setObjectName(kName);
     }
     lineEdit()->setValidator(validator);
@@ -72,15 +85,15 @@ void HexByteStringEditor::useHexInput()
 
 void HexByteStringEditor::apply()
 {
-    setText(mEdit.text());
-    select(mEdit.selectionStart(), mEdit.selectionLength());
+    setText(mEdit->text());
+    select(mEdit->selectionStart(), mEdit->selectionLength());
 }
 
 void HexByteStringEditor::focusGained()
 {
     if (!hexActive())
         return;
-    mEdit.focusIn(text());
+    mEdit->focusIn(text());
     apply();
 }
 
@@ -88,24 +101,25 @@ void HexByteStringEditor::focusLost()
 {
     if (!hexActive())
         return;
-    if (mEdit.focusOut(text()))
-        setText(mEdit.text());
+    if (mEdit->focusOut(text()))
+        setText(mEdit->text());
 }
 
 bool HexByteStringEditor::paste(const QString &pasted)
 {
-    if (!isValid() || pasted.trimmed().isEmpty())
+    // A command row has no fixed length to take a pasted string as.
+    if (!isValid() || mEdit->isRow() || pasted.trimmed().isEmpty())
         return false;
-    const auto whole = hexbytes::fromPastedText(pasted, mEdit.pairs());
+    const auto whole = hexbytes::fromPastedText(pasted, mEdit->pairs());
     if (!whole) {
         if (mMessagesOrNull)
-            mMessagesOrNull->show(refusalText(mTitle, mEdit.pairs()), Messages::Buttons::Ok,
+            mMessagesOrNull->show(refusalText(mTitle, mEdit->pairs()), Messages::Buttons::Ok,
                                   Messages::Icon::Warning);
         return false;
     }
     setText(*whole);
     if (lineEdit()->hasFocus()) {
-        mEdit.focusIn(*whole);
+        mEdit->focusIn(*whole);
         apply();
     }
     ConfigurePage::noteUserAction(box());
@@ -124,7 +138,7 @@ bool HexByteStringEditor::keyPressed(QKeyEvent *event)
         lineEdit()->copy();
         return true;
     }
-    mEdit.key(classifyEditKey(event->key(), event->modifiers(), true), text());
+    mEdit->key(classifyEditKey(event->key(), event->modifiers(), true), text());
     apply();
     return true;
 }
