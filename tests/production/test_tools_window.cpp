@@ -255,11 +255,13 @@ TEST(TempTablesTool, TablesReachTheModuleFromTheGuiView)
         bool at;
     } cases[] = {{QM6410, true}, {QM6410, false}, {QM6490, false}, {QM5910, false}};
     for (const auto &c : cases) {
-        ModsimProcess sim(simArgs(c.product, Transport::Tcp));
+        // The pattern image, whose tables differ from its tune bytes, so the write shows.
+        ModsimProcess sim(simArgs(c.product, Transport::Tcp, {QStringLiteral("--image"), QStringLiteral("pattern")}));
         ASSERT_TRUE(sim.ready());
         ToolWindow w(sim, c.product);
         w.setAt(c.at);
         const QByteArray before = sim.eeprom();
+        ASSERT_NE(temperatureTableEdits(imageOf(before)).bytes(), before) << c.product;
         w.messages.answers = {Messages::Answer::Ok};
         w.click("Prgm_Temp");
         EXPECT_EQ(w.lastMessage(), QString::fromLatin1(kChangesUpdated)) << c.product << c.at;
@@ -273,11 +275,13 @@ TEST(TempTablesTool, TablesReachTheModuleFromTheGuiView)
 
 TEST(TempTablesTool, AFailedWriteSaysChangesNotUpdated)
 {
-    ModsimProcess sim(simArgs(QM6410, Transport::Tcp, {QStringLiteral("--write-protect")}));
+    ModsimProcess sim(simArgs(QM6410, Transport::Tcp,
+                              {QStringLiteral("--write-protect"), QStringLiteral("--image"), QStringLiteral("pattern")}));
     ASSERT_TRUE(sim.ready());
     ToolWindow w(sim, QM6410);
     w.setAt(true);
     const QByteArray before = sim.eeprom();
+    ASSERT_NE(temperatureTableEdits(imageOf(before)).bytes(), before) << "the write must change something";
     w.messages.answers = {Messages::Answer::Ok};
     w.click("Prgm_Temp");
     ASSERT_GE(w.messages.texts.size(), 2);
