@@ -15,6 +15,8 @@
 #include "radio/ui/eepromcomparecommand.h"
 #include "radio/ui/eepromeditor.h"
 
+#include "printedmessages.h"
+
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -35,18 +37,6 @@ namespace {
 constexpr int kFiles = 500;
 constexpr int kRounds = 7;
 constexpr double kNoticeableMs = 100.0;
-
-/// Message boxes that nobody answers.
-class SilentMessages : public Messages
-{
-public:
-    Answer show(const QString &text, Buttons, Icon, const QString &) override
-    {
-        std::fprintf(stderr, "message: %s\n", qPrintable(text));
-        return Answer::Ok;
-    }
-    bool input(const QString &, const QString &, QString *) override { return false; }
-};
 
 /// 500 images of one product line: the same settings, each module with its
 /// own address, serial number, date and calibration, half of them saved as
@@ -91,7 +81,7 @@ int main(int argc, char **argv)
     QTemporaryDir dir;
     const QStringList paths = writeImages(QDir(dir.path()));
 
-    SilentMessages messages;
+    bench::PrintedMessages messages;
     MainWindowOptions options;
     options.messages = &messages;
     options.settingsFile = dir.filePath(QStringLiteral("Veltrio OEM.exe.ini"));

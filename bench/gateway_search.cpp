@@ -12,6 +12,7 @@
 #include "gateway/ui/gatewaysetup.h"
 
 #include "modsimlauncher.h"
+#include "printedmessages.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -32,17 +33,6 @@ namespace {
 
 constexpr int kGateways = 256;
 constexpr double kStallGoalMs = 100.0;
-
-class QuietMessages : public Messages
-{
-public:
-    Answer show(const QString &text, Buttons, Icon, const QString &) override
-    {
-        std::fprintf(stderr, "message: %s\n", qPrintable(text));
-        return Answer::Ok;
-    }
-    bool input(const QString &, const QString &, QString *) override { return false; }
-};
 
 } // namespace
 
@@ -71,7 +61,7 @@ int main(int argc, char *argv[])
     settings.write(section, QString::fromLatin1(GatewaySettings::kAddressKey), QStringLiteral("127.0.0.1"));
     settings.write(section, QString::fromLatin1(GatewaySettings::kPortKey), QString::number(simPort));
 
-    QuietMessages messages;
+    bench::PrintedMessages messages;
     QWidget window;
     auto *layout = new QVBoxLayout(&window);
     auto *page = new PcSettingsPage(&window);

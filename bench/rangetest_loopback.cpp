@@ -4,6 +4,7 @@
 // run's time, and the program's CPU time as a share of that time.
 #include "locallink.h"
 #include "modsimlauncher.h"
+#include "printedmessages.h"
 
 #include "base/messages.h"
 #include "base/products.h"
@@ -56,17 +57,6 @@ public:
     void setActivity(const QString &) override {}
 };
 
-class PrintedMessages : public Messages
-{
-public:
-    Answer show(const QString &text, Buttons, Icon, const QString &) override
-    {
-        std::fprintf(stderr, "message: %s\n", qPrintable(text));
-        return Answer::Ok;
-    }
-    bool input(const QString &, const QString &, QString *) override { return false; }
-};
-
 double cpuSeconds()
 {
     rusage u{};
@@ -99,7 +89,7 @@ int main(int argc, char *argv[])
     state.productIndex = QM7310;
     state.stopRequested.turnOn();
     Links links(&state);
-    PrintedMessages messages;
+    bench::PrintedMessages messages;
     links.setMessages(&messages);
     bench::aimAtLocalPort(links, 0, ports[0]);
     if (!links.openLink(0)) {
