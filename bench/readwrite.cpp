@@ -62,11 +62,22 @@ const Family kFamilies[] = {
 };
 
 /// The program's link, counting the bytes and noting every exchange: the
-/// request and how many reply bytes came for it.
+/// request and how many reply bytes came for it. Bytes are counted as they
+/// arrive, whatever the exchange later takes from the buffer.
 class RecordingLink : public LinksTransactionLink
 {
 public:
-    using LinksTransactionLink::LinksTransactionLink;
+    explicit RecordingLink(Links *links) : LinksTransactionLink(links), mLinks(links)
+    {
+        QObject::connect(links, &Links::rxAppended, this, [this](int link) {
+            const qint64 total = mLinks->rxReceived(link);
+            const qint64 n = total - mSeen[link];
+            mSeen[link] = total;
+            received += n;
+            if (!exchanges.isEmpty())
+                exchanges.last().replyBytes += int(n);
+        });
+    }
 
     struct Exchange
     {
@@ -74,14 +85,6 @@ public:
         int replyBytes = 0;
     };
 
-    void clearRxBuffer(int link) override
-    {
-        const int n = int(rxBuffer(link).size());
-        received += n;
-        if (!exchanges.isEmpty())
-            exchanges.last().replyBytes += n;
-        LinksTransactionLink::clearRxBuffer(link);
-    }
     bool sendTxData(int link, const QByteArray &data) override
     {
         sent += data.size();
@@ -97,6 +100,10 @@ public:
     qint64 sent = 0;
     qint64 received = 0;
     QList<Exchange> exchanges;
+
+private:
+    Links *mLinks;
+    qint64 mSeen[2] = {0, 0};
 };
 
 

@@ -37,6 +37,7 @@ public:
     QByteArray rx[2];
     QByteArray chunk[2];
     qint64 dropped[2] = {0, 0};
+    qint64 received[2] = {0, 0};
 
     // What the serial port of a link keeps across close and open: its
     // handshaking and whether RTS was last raised or dropped.
@@ -133,6 +134,7 @@ void Links::appendRx(int link, const QByteArray &bytes)
         return;
     QByteArray &rx = d->rx[link];
     rx += bytes;
+    d->received[link] += bytes.size();
     if (rx.size() > d->cap) {
         const qsizetype drop = rx.size() - d->cap;
         rx.remove(0, drop);
@@ -192,6 +194,7 @@ void Links::tcpStateChanged(int link)
 QByteArray &Links::rxBuffer(int link) { return d->rx[link]; }
 void Links::clearRxBuffer(int link) { d->rx[link].clear(); }
 qint64 Links::rxDropped(int link) const { return d->dropped[link]; }
+qint64 Links::rxReceived(int link) const { return d->received[link]; }
 QByteArray Links::rxChunk(int link) const { return d->chunk[link]; }
 
 // --- state texts ---

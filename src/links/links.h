@@ -124,6 +124,9 @@ public:
     void clearRxBuffer(int link);
     /// Bytes dropped from the front of the buffer because it was full.
     qint64 rxDropped(int link) const;
+    /// Every byte that has reached the receive buffer of \a link since the
+    /// program started (for statistics; nothing is taken from it).
+    qint64 rxReceived(int link) const;
 
     /// The port of \a kind for \a link, made when first asked for.
     LinkPort *port(int link, LinkPort::Kind kind);
