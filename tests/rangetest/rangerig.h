@@ -67,6 +67,17 @@ public:
         };
     }
 
+    /// Everything sent comes straight back on the same link; \a sends counts
+    /// the sends, and \a act runs at send number \a at.
+    void echoCounting(int *sends, int at, std::function<void()> act)
+    {
+        onSend = [this, sends, at, act = std::move(act)](int link, const QByteArray &data) {
+            if (++*sends == at)
+                act();
+            arriveLater(link, data, 0);
+        };
+    }
+
 private:
     int mRoutes[2] = {-1, -1};
 };

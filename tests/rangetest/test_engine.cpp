@@ -97,11 +97,7 @@ TEST(RangeRun, TimedTestWithoutLengthRunsUntilStopped)
     r.view.opts.testType = 1;
     r.view.opts.testTime.clear();
     int sends = 0;
-    r.link.onSend = [&](int link, const QByteArray &data) {
-        if (++sends == 25)
-            r.engine.stop();
-        r.link.arriveLater(link, data, 0);
-    };
+    r.link.echoCounting(&sends, 25, [&] { r.engine.stop(); });
     r.engine.run();
     EXPECT_EQ(sends, 25);
     EXPECT_FALSE(r.engine.isRunning());
@@ -375,11 +371,7 @@ TEST(RangeRun, ClearDuringARunRestartsTheCounts)
     r.view.opts.testType = 2;
     r.view.opts.runs = QStringLiteral("6");
     int sends = 0;
-    r.link.onSend = [&](int link, const QByteArray &data) {
-        if (++sends == 4)
-            r.engine.clear();
-        r.link.arriveLater(link, data, 0);
-    };
+    r.link.echoCounting(&sends, 4, [&] { r.engine.clear(); });
     r.engine.run();
     // The test went on, and its count of runs started again: 3 before, 6 after.
     EXPECT_EQ(sends, 9);
