@@ -243,19 +243,10 @@ bool Reader::readToken(int lineNumber, QByteArrayView token, Stimulus &s, QByteA
         literal += *address;
         return true;
     }
-    if (pattern) {
-        static const std::pair<const char *, const char *> kPatternTokens[] = {
-            {"??", "?"}, {"**", "*"}, {"3F", "[?]"}, {"2A", "[*]"}, {"5B", "[[]"}, {"23", "[#]"}};
-        for (const auto &[text, appended] : kPatternTokens) {
-            if (upper == text) {
-                s.data += appended;
-                if (upper == "??" || upper == "**")
-                    unknown = true;
-                else
-                    literal += char(upper.toInt(nullptr, 16));
-                return true;
-            }
-        }
+    if (pattern && (upper == "??" || upper == "**")) {
+        s.data += upper[0]; // any one byte, any run of bytes
+        unknown = true;
+        return true;
     }
     bool ok = !upper.isEmpty() && upper.size() <= 8;
     for (char c : upper)
@@ -265,8 +256,11 @@ bool Reader::readToken(int lineNumber, QByteArrayView token, Stimulus &s, QByteA
         return fail(lineNumber, token.isEmpty() ? QStringLiteral("two spaces in a row leave an empty token.")
                                                 : QStringLiteral("\"%1\" is not a byte in hex (00 to FF).")
                                                       .arg(QString::fromLatin1(token)));
-    s.data += char(b);
-    literal += char(b);
+    // A byte named in a pattern matches that byte only, however it is
+    // spelt ("3F", "03f"): ? * [ and # are escaped by their value.
+    const QByteArray byte(1, char(b));
+    s.data += pattern ? PingPattern::escaped(byte) : byte;
+    literal += byte;
     return true;
 }
 

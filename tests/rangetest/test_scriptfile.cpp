@@ -1,6 +1,8 @@
 // Range-test scripts (".rtc"): the steps they give, and the files they refuse.
 #include "testpages/scriptfile.h"
 
+#include "testpages/pingpattern.h"
+
 #include <QFile>
 
 #include <gtest/gtest.h>
@@ -134,6 +136,41 @@ TEST(ScriptFile, ReceiveChecksums)
         ASSERT_TRUE(r.ok) << c.tokens;
         EXPECT_EQ(r.stimuli[0].data.toHex(' '), c.data.toHex(' ')) << c.tokens;
     }
+}
+
+TEST(ScriptFile, BytesNamedInAPatternMatchOnlyThemselvesHoweverSpelt)
+{
+    // Escaped by the byte's value, not by the token's spelling; a send step
+    // gets the byte itself.
+    struct Case
+    {
+        const char *token;
+        QByteArray pattern;
+    };
+    const Case cases[] = {
+        {"3F", "[?]"}, {"03F", "[?]"}, {"3f", "[?]"}, {"0000003F", "[?]"},
+        {"2A", "[*]"}, {"02a", "[*]"},
+        {"5B", "[[]"}, {"05B", "[[]"},
+        {"23", "[#]"}, {"023", "[#]"},
+        {"41", "A"}, {"5D", "]"}, {"??", "?"}, {"**", "*"},
+    };
+    for (const Case &c : cases) {
+        const ScriptFileResult r = read({"header", "*C1 100", c.token, "*"});
+        ASSERT_TRUE(r.ok) << c.token;
+        EXPECT_EQ(r.stimuli[0].data, c.pattern) << c.token;
+        if (c.pattern.size() == 3) {
+            const ScriptFileResult send = read({"header", "*S1 0", c.token, "*"});
+            ASSERT_TRUE(send.ok) << c.token;
+            EXPECT_EQ(send.stimuli[0].data, QByteArray(1, c.pattern[1])) << c.token;
+        }
+    }
+
+    // "[" "A" "]" with its checksum 47h matches those bytes, and not "AG".
+    const ScriptFileResult r = read({"header", "*R1 100", "05B 41 5D", "*"});
+    ASSERT_TRUE(r.ok);
+    const PingPattern pattern(r.stimuli[0].data);
+    EXPECT_TRUE(pattern.matches("[A]G"));
+    EXPECT_FALSE(pattern.matches("AG"));
 }
 
 TEST(ScriptFile, EmptyPacketAndDataLines)
