@@ -62,11 +62,13 @@ QByteArray resetReply()
 
 bool payloadLimits(quint8 type, int *min, int *max)
 {
-    constexpr int kAny = kMaxData + 12;
+    // Data frames and those whose payload means nothing to us take any
+    // length the two length bytes can give.
+    constexpr int kAny = kMaxPayload;
     switch (type) {
     case Query:         *min = 0;  *max = 0;               return true;
     case TxStatus:      *min = 1;  *max = 8;               return true;
-    case ReceiveData:   *min = 12; *max = 12 + kMaxData;   return true;
+    case ReceiveData:   *min = 12; *max = kAny;            return true;
     case Address:       *min = 6;  *max = 16;              return true;
     case Status85:      *min = 0;  *max = kAny;            return true;
     case EepromReply:   *min = 1;  *max = 257;             return true;
@@ -75,7 +77,7 @@ bool payloadLimits(quint8 type, int *min, int *max)
     case Status8E:      *min = 1;  *max = 1;               return true;
     case Reset:         *min = 0;  *max = 1;               return true;
     // Our own request types coming back (a loop-back, a confused module).
-    case SendData:      *min = 12; *max = 12 + kMaxData;   return true;
+    case SendData:      *min = 12; *max = kAny;            return true;
     case EepromRequest: *min = 5;  *max = 5 + 256;         return true;
     default:
         return false;

@@ -28,8 +28,8 @@ enum Type : quint8 {
 
 enum Operation : quint8 { OpRead = 0x02, OpWrite = 0x09 };
 
-/// The largest data a received-data frame may carry; longer frames are refused.
-constexpr int kMaxData = 4096;
+/// The largest payload the 16-bit length can carry.
+constexpr int kMaxPayload = 0xFFFF;
 /// Bytes of a frame around its payload.
 constexpr int kOverhead = 4;
 
@@ -68,7 +68,8 @@ struct Scan
 
 /// Looks at the front of \a buffer: a known type with a length within its
 /// limits is a frame (once whole, its XOR checked); anything else is skipped
-/// up to the next byte that could start a frame.
+/// up to the next byte that could start a frame. A frame, good or bad, is
+/// taken or dropped whole: nothing inside its payload is read as a frame.
 Scan scan(QByteArrayView buffer);
 
 } // namespace apiframe

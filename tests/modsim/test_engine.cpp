@@ -197,6 +197,39 @@ TEST(ModsimEngine, FramedDataOfQm6490)
     EXPECT_EQ(b.air[0].data, QByteArray("\x00\x03xyz", 5));
 }
 
+TEST(ModsimEngine, FramesOfEveryLengthTheFieldCarries)
+{
+    // API send frames and QM6490 framed data as long as the length carries.
+    for (const int n : {4085, 5000, 9999, 65523}) {
+        QByteArray data(n, '\0');
+        for (int i = 0; i < n; ++i)
+            data[i] = char(i * 3);
+        Bench b("QM6430");
+        const QByteArray frame = apiFrame(0x81, QByteArray(6, '\xFF') + hex("00 A8 3C 00 00 01") + data);
+        EXPECT_EQ(hexText(b.ask(frame)), QStringLiteral("82 01 00 00 83")) << n;
+        ASSERT_EQ(b.air.size(), 1) << n;
+        EXPECT_EQ(b.air[0].data, data) << n;
+        Bench far("QM6430");
+        far.m->receiveAir(b.air[0]);
+        EXPECT_EQ(far.out, apiFrame(0x83, QByteArray(6, '\xFF') + b.m->address() + data)) << n;
+
+        Bench framed("QM6490");
+        QByteArray prefixed = data;
+        prefixed.prepend(char(n % 256)).prepend(char(n / 256));
+        framed.ask("UUU:" + prefixed);
+        ASSERT_EQ(framed.air.size(), 1) << n;
+        EXPECT_EQ(framed.air[0].data, prefixed) << n;
+    }
+
+    // A frame whose XOR is wrong goes whole: the query inside it is not
+    // answered, the one behind it is.
+    Bench b("QM6430");
+    QByteArray bad = apiFrame(0x81, QByteArray(6, '\xFF') + hex("00 A8 3C 00 00 01") + apiFrame(0x80, {}));
+    bad[bad.size() - 1] = char(bad.back() ^ 0x01);
+    EXPECT_EQ(hexText(b.ask(bad + apiFrame(0x80, {}))), QStringLiteral("80 00 00 80"));
+    EXPECT_TRUE(b.air.isEmpty());
+}
+
 TEST(ModsimEngine, NormalSwitchSendsDataOnTheAir)
 {
     Bench b("QM7310", "--switch normal");

@@ -120,6 +120,61 @@ TEST(ApiFrameReceiver, BadFramesAreDroppedAloneAndTheRestHandled)
     }
 }
 
+TEST(ApiFrameReceiver, DataFramesOfEveryLengthTheFieldCarries)
+{
+    // The range test sends API data up to 65,523 bytes: every such frame,
+    // coming back as an 83h frame, is taken whole.
+    for (const int n : {0, 4084, 4085, 4096, 5000, 9999, 65523}) {
+        Rx t;
+        QByteArray data(n, '\0');
+        for (int i = 0; i < n; ++i)
+            data[i] = char(i * 7);
+        t.link.rx[0] = apiframe::build(0x83, QByteArray(6, '\0') + mac(3) + data) + apiframe::reset();
+        t.receiver.receiveApiFrame(0, 100);
+        EXPECT_EQ(t.rx.rxAccumulator[0].size(), n);
+        EXPECT_EQ(t.rx.rxAccumulator[0], data) << n;
+        EXPECT_EQ(t.rx.portApiMac[0], mac(3)) << n;
+        EXPECT_TRUE(t.rx.apiResetSeen) << n;
+        EXPECT_EQ(t.rx.droppedFrames, 0) << n;
+        EXPECT_TRUE(t.link.rx[0].isEmpty()) << n;
+    }
+}
+
+TEST(ApiFrameReceiver, NothingInsideAFrameIsReadAsAFrame)
+{
+    // Payloads that hold whole frames (a transmit status, a reset): the
+    // frame around them is taken or dropped whole, and the frame behind it
+    // is handled.
+    const QByteArray inner = apiframe::build(0x82, QByteArray(1, '\0')) + apiframe::reset();
+    const QByteArray data = QByteArray(5000 - inner.size(), 'x') + inner;
+    QByteArray badXor = apiframe::build(0x83, QByteArray(6, '\0') + mac(4) + data);
+    badXor[badXor.size() - 1] = char(badXor.back() ^ 0x01);
+    struct Case
+    {
+        const char *name;
+        QByteArray frame;
+        QByteArray taken; ///< what the accumulator gets
+    };
+    const Case cases[] = {
+        {"83h of 5,000 data bytes", apiframe::build(0x83, QByteArray(6, '\0') + mac(4) + data), data},
+        {"83h of 5,000 data bytes, XOR wrong", badXor, {}},
+        {"83h of a few bytes", apiframe::build(0x83, QByteArray(6, '\0') + mac(4) + inner), inner},
+        {"85h of 65,535 bytes", apiframe::build(0x85, QByteArray(0xFFFF - inner.size(), 'y') + inner), {}},
+        {"8Bh of 9,000 bytes", apiframe::build(0x8B, inner + QByteArray(9000, 'z')), {}},
+        {"our own 81h of 65,535 bytes", apiframe::build(0x81, QByteArray(0xFFFF - inner.size(), 'y') + inner), {}},
+    };
+    for (const Case &c : cases) {
+        Rx t;
+        t.link.rx[0] = c.frame + apiframe::query();
+        t.receiver.receiveApiFrame(0, 100);
+        EXPECT_EQ(t.rx.apiTxStatus, 0) << c.name;
+        EXPECT_FALSE(t.rx.apiResetSeen) << c.name;
+        EXPECT_EQ(t.rx.rxAccumulator[0], c.taken) << c.name;
+        EXPECT_TRUE(t.rx.apiQuerySeen) << c.name;
+        EXPECT_TRUE(t.link.rx[0].isEmpty()) << c.name;
+    }
+}
+
 TEST(ApiFrameReceiver, PartialFrameAtTheDeadlineIsLeftAndReturns)
 {
     Rx t;

@@ -40,13 +40,13 @@ Protocol::Take AtApiProtocol::measure(const Module &m, QByteArrayView in) const
     if (b0 >= 0x80) {
         if (in.size() < 3)
             return {Kind::NeedMore, 0};
+        // Any length the two bytes give; a frame with a wrong XOR goes whole,
+        // so nothing in its payload is taken for a frame.
         const int n = byteAt(in, 1) | byteAt(in, 2) << 8;
-        if (n > kMaxPayload)
-            return {Kind::Drop, 1, "frame length too large"};
         if (in.size() < n + 4)
             return {Kind::NeedMore, 0};
         if (xorOf(in.first(n + 3)) != byteAt(in, n + 3))
-            return {Kind::Drop, 1, "frame checksum wrong"};
+            return {Kind::Drop, n + 4, "frame checksum wrong"};
         return {Kind::Command, n + 4};
     }
     Take t;

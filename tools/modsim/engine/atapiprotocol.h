@@ -12,7 +12,6 @@ namespace modsim {
 class AtApiProtocol : public Protocol
 {
 public:
-    static constexpr int kMaxPayload = 4096;
     static constexpr int kMaxAtLine = 64;
 
     Take measure(const Module &m, QByteArrayView input) const override;

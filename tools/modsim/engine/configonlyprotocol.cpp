@@ -19,9 +19,7 @@ Protocol::Take ConfigOnlyProtocol::measure(const Module &m, QByteArrayView in) c
             return {Kind::Drop, 1, "not a command"};
         if (in.size() < 6)
             return {Kind::NeedMore, 0};
-        const int n = byteAt(in, 4) << 8 | byteAt(in, 5);
-        if (n > kMaxData)
-            return {Kind::Drop, 1, "data length too large"};
+        const int n = byteAt(in, 4) << 8 | byteAt(in, 5); // any length the two bytes give
         if (in.size() < 6 + n)
             return {Kind::NeedMore, 0};
         return {Kind::Data, 6 + n};

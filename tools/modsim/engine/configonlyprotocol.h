@@ -10,8 +10,6 @@ namespace modsim {
 class ConfigOnlyProtocol : public Protocol
 {
 public:
-    static constexpr int kMaxData = 4096;
-
     Take measure(const Module &m, QByteArrayView input) const override;
     void execute(Module &m, QByteArrayView command) override;
     void data(Module &m, QByteArrayView bytes) override;
