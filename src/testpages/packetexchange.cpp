@@ -160,21 +160,23 @@ void PacketExchange::receive(int port, const QByteArray &pattern)
                                                 }
                                                 found = scanner.scan(received);
                                                 return found.has_value();
-                                            });
+                                            },
+                                            [&] { return scanner.hasWorkLeft(); });
     // A packet found as the time ran out is a packet, not a time-out as well.
     if (found)
-        record(port, *found, o);
+        record(port, *found, o, pattern.size());
     else if (result == Waiter::Result::Expired)
         timeoutRecord(port, o);
 }
 
-QByteArray PacketExchange::shownPacket(const QByteArray &packet) const
+QByteArray PacketExchange::shownPacket(const QByteArray &packet, qsizetype patternSize) const
 {
-    // Without the length that a QM6490 or QM5910 puts in front.
-    return framed() ? packet.mid(2) : packet;
+    // A QM6490 or QM5910 shows the packet's last (pattern length - 2)
+    // characters: the pattern's two bytes of length are not shown.
+    return framed() ? packet.right(qMax<qsizetype>(patternSize - 2, 0)) : packet;
 }
 
-void PacketExchange::record(int port, const PacketSplit &split, const RangeOptions &o)
+void PacketExchange::record(int port, const PacketSplit &split, const RangeOptions &o, qsizetype patternSize)
 {
     QByteArray &received = mSession.accumulator(port);
     RangeRecord r;
@@ -187,10 +189,10 @@ void PacketExchange::record(int port, const PacketSplit &split, const RangeOptio
         r.heading = RangeRecord::Heading::DataError;
         r.unexpected = received.left(split.unexpected);
         if (!o.onlyErrors)
-            r.packet = shownPacket(packet);
+            r.packet = shownPacket(packet, patternSize);
     } else if (!o.onlyErrors) {
         r.timeStamp = o.timeStamp;
-        r.packet = shownPacket(packet);
+        r.packet = shownPacket(packet, patternSize);
     }
     mSession.throughputBytes += split.counted();
     received = received.right(split.rest);

@@ -47,9 +47,9 @@ private:
     bool framed() const;
     bool apiMode(const RangeOptions &o) const;
     bool waitForRoom(int port);
-    void record(int port, const PacketSplit &split, const RangeOptions &o);
+    void record(int port, const PacketSplit &split, const RangeOptions &o, qsizetype patternSize);
     void timeoutRecord(int port, const RangeOptions &o);
-    QByteArray shownPacket(const QByteArray &packet) const;
+    QByteArray shownPacket(const QByteArray &packet, qsizetype patternSize) const;
 
     RangeSession &mSession;
     ApiPingSetup &mApiSetup;

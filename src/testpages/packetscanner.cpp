@@ -1,76 +1,150 @@
 #include "testpages/packetscanner.h"
 
+#include <limits>
+
 namespace veltrio {
 
 namespace {
 
-/// The end of the segments [first, end) placed as early as each fits in
-/// text from \a from on; -1 when they do not all fit.
-qsizetype placeGreedy(const PingPattern &p, QByteArrayView text, qsizetype from, int first, int end)
+/// The searches that split a text, each remembered with where it stopped,
+/// so a split that ran out of work goes on at the next call: the split is
+/// worked out again from the top, and every search it did before answers
+/// at once. Once the work is spent every search answers -1 at no cost, and
+/// what the split gives is not to be used.
+class Finder
+{
+public:
+    Finder(const PingPattern &p, QByteArrayView text, std::map<PacketScanner::SearchKey, PacketScanner::Search> &memo,
+           qint64 &work)
+        : p(p), text(text), mMemo(memo), mWork(work)
+    {
+    }
+
+    /// The first position from \a from up to \a to at which segment \a s
+    /// matches (with \a backward the last, from \a from down to \a to); -1.
+    qsizetype find(int s, qsizetype from, qsizetype to, bool backward = false)
+    {
+        if (mSpent)
+            return -1;
+        const qsizetype last = text.size() - p.segments()[s].length;
+        if (backward)
+            from = qMin(from, last);
+        else
+            to = qMin(to, last);
+        if (backward ? from < to : from > to)
+            return -1;
+        PacketScanner::Search &search =
+            mMemo.try_emplace({s, from, to, backward}, PacketScanner::Search{from}).first->second;
+        if (search.done)
+            return search.result;
+        qsizetype resume = 0;
+        const qsizetype at = p.findSegment(s, text, search.cursor, to, backward, &mWork, &resume);
+        if (at == PingPattern::kOutOfWork) {
+            search.cursor = resume;
+            mSpent = true;
+            return -1;
+        }
+        search.done = true;
+        search.result = at;
+        return at;
+    }
+    bool at(int s, qsizetype pos) { return find(s, pos, pos) == pos; }
+    qsizetype length(int s) const { return p.segments()[s].length; }
+    qsizetype size() const { return text.size(); }
+    bool spent() const { return mSpent; }
+
+    const PingPattern &p;
+    const QByteArrayView text;
+
+private:
+    std::map<PacketScanner::SearchKey, PacketScanner::Search> &mMemo;
+    qint64 &mWork;
+    bool mSpent = false;
+};
+
+/// Places segments [first, end) each as early as it fits from \a from on,
+/// ending by \a limit; the end of the last, or -1 when they do not all fit.
+qsizetype placeGreedy(Finder &f, qsizetype from, int first, int end, qsizetype limit)
 {
     for (int s = first; s < end; ++s) {
-        const qsizetype at = p.findSegment(s, text, from);
+        const qsizetype at = f.find(s, from, limit - f.length(s));
         if (at < 0)
             return -1;
-        from = at + p.segments()[s].length;
+        from = at + f.length(s);
     }
     return from;
 }
 
-/// The longest front of \a text that matches the whole pattern; -1 for none.
-qsizetype longestMatchingFront(const PingPattern &p, QByteArrayView text)
+/// The text from \a base to its end matches the whole pattern.
+bool matchesFrom(Finder &f, qsizetype base)
 {
+    const PingPattern &p = f.p;
     const int n = int(p.segments().size());
+    const qsizetype size = f.size();
     if (n == 0)
-        return p.leadingStar() ? text.size() : 0;
+        return p.leadingStar() || base == size;
+    qsizetype from = base;
+    qsizetype to = size;
+    int first = 0;
+    int end = n;
+    if (!p.leadingStar()) {
+        if (!f.at(0, base))
+            return false;
+        from = base + f.length(0);
+        first = 1;
+    }
+    if (!p.trailingStar()) {
+        if (end - 1 < first) // the only segment is anchored at both ends
+            return from == to;
+        const qsizetype start = to - f.length(n - 1);
+        if (start < from || !f.at(n - 1, start))
+            return false;
+        to = start;
+        end = n - 1;
+    }
+    return placeGreedy(f, from, first, end, to) >= 0;
+}
+
+/// The length of the longest front of the text from \a base that matches
+/// the whole pattern; -1 for none.
+qsizetype longestMatchingFront(Finder &f, qsizetype base)
+{
+    const PingPattern &p = f.p;
+    const int n = int(p.segments().size());
+    const qsizetype size = f.size();
+    if (n == 0)
+        return p.leadingStar() ? size - base : 0;
     if (p.trailingStar())
-        return p.matches(text) ? text.size() : -1;
-    qsizetype from = 0;
+        return matchesFrom(f, base) ? size - base : -1;
+    qsizetype from = base;
     int first = 0;
     if (!p.leadingStar()) {
-        if (!p.segmentAt(0, text, 0))
+        if (!f.at(0, base))
             return -1;
-        from = p.segments()[0].length;
+        from = base + f.length(0);
         first = 1;
         if (n == 1)
-            return from;
+            return f.length(0);
     }
-    const qsizetype middleEnd = placeGreedy(p, text, from, first, n - 1);
+    const qsizetype middleEnd = placeGreedy(f, from, first, n - 1, size);
     if (middleEnd < 0)
         return -1;
-    const qsizetype last = p.segments()[n - 1].length;
-    for (qsizetype at = text.size() - last; at >= middleEnd; --at) {
-        if (p.segmentAt(n - 1, text, at))
-            return at + last;
-    }
-    return -1;
+    const qsizetype last = f.find(n - 1, size - f.length(n - 1), middleEnd, true);
+    return last < 0 ? -1 : last + f.length(n - 1) - base;
 }
 
-/// The earliest start from which the rest of \a text begins with a match.
-qsizetype firstMatchStart(const PingPattern &p, QByteArrayView text)
+PacketSplit split(Finder &f)
 {
-    const int n = int(p.segments().size());
-    for (qsizetype i = 0; i <= text.size(); ++i) {
-        i = p.findSegment(0, text, i);
-        if (i < 0 || placeGreedy(p, text, i + p.segments()[0].length, 1, n) >= 0)
-            return i;
-    }
-    return -1;
-}
-
-} // namespace
-
-PacketSplit splitPacket(const PingPattern &p, QByteArrayView text)
-{
-    const qsizetype size = text.size();
+    const PingPattern &p = f.p;
+    const qsizetype size = f.size();
     PacketSplit out;
-    if (p.matches(text)) {
+    if (matchesFrom(f, 0)) {
         out.kind = PacketSplit::Exact;
         out.packet = size;
         return out;
     }
     if (!p.trailingStar()) {
-        const qsizetype e = longestMatchingFront(p, text);
+        const qsizetype e = longestMatchingFront(f, 0);
         if (e >= 0) {
             out.kind = PacketSplit::PacketThenMore;
             out.packet = e;
@@ -79,33 +153,36 @@ PacketSplit splitPacket(const PingPattern &p, QByteArrayView text)
         }
     }
     if (!p.leadingStar() && !p.segments().isEmpty()) {
-        // The earliest start from which the rest matches as a whole.
+        // The earliest start from which the rest matches as a whole. A later
+        // start of the first segment only places the others later, so when
+        // the first one after the front fails, every later one does too.
         const qsizetype fixed = p.fixedLength();
-        if (fixed >= 0) {
-            if (size >= fixed && p.segmentAt(0, text, size - fixed)) {
-                out.kind = PacketSplit::TextThenPacket;
-                out.unexpected = size - fixed;
-                out.packet = fixed;
-                return out;
-            }
-        } else {
-            for (qsizetype i = p.findSegment(0, text, 1); i >= 0; i = p.findSegment(0, text, i + 1)) {
-                if (p.matches(text.sliced(i))) {
-                    out.kind = PacketSplit::TextThenPacket;
-                    out.unexpected = i;
-                    out.packet = size - i;
-                    return out;
-                }
-            }
+        const qsizetype i = fixed >= 0 ? size - fixed : f.find(0, 1, size);
+        if (i >= 1 && matchesFrom(f, i)) {
+            out.kind = PacketSplit::TextThenPacket;
+            out.unexpected = i;
+            out.packet = size - i;
+            return out;
         }
     }
+    // Unexpected text up to the first start of a match (the first place of
+    // the first segment, by the same reasoning), the longest packet from there.
     out.kind = PacketSplit::TextPacketText;
-    const qsizetype i = p.segments().isEmpty() ? 0 : firstMatchStart(p, text);
-    const qsizetype e = longestMatchingFront(p, text.sliced(qMax<qsizetype>(i, 0)));
-    out.unexpected = qMax<qsizetype>(i, 0);
-    out.packet = qMax<qsizetype>(e, 0);
+    const qsizetype i = p.segments().isEmpty() ? 0 : qMax<qsizetype>(f.find(0, 0, size), 0);
+    out.unexpected = i;
+    out.packet = qMax<qsizetype>(longestMatchingFront(f, i), 0);
     out.rest = size - out.unexpected - out.packet;
     return out;
+}
+
+} // namespace
+
+PacketSplit splitPacket(const PingPattern &p, QByteArrayView text)
+{
+    std::map<PacketScanner::SearchKey, PacketScanner::Search> searches;
+    qint64 unlimited = std::numeric_limits<qint64>::max();
+    Finder f(p, text, searches, unlimited);
+    return split(f);
 }
 
 void PacketScanner::setPattern(const PingPattern &pattern)
@@ -119,21 +196,32 @@ void PacketScanner::reset()
     mSegment = 0;
     mFrom = 0;
     mSeen = 0;
+    mSplitSize = -1;
+    mSearches.clear();
+    mWorkLeft = false;
 }
 
 std::optional<PacketSplit> PacketScanner::scan(QByteArrayView text)
 {
-    if (mPattern.isEmpty() || text.isEmpty())
+    mWorkLeft = false;
+    if (text.isEmpty())
         return std::nullopt;
     if (text.size() < mSeen)
         reset(); // cut or replaced behind our back: look at it anew
     mSeen = text.size();
+    qint64 work = mWorkPerScan;
     // The pattern is somewhere in the text when its segments are found one
     // after the other; a segment not found yet is looked for only at the
     // places that new bytes opened up.
     const QList<PingPattern::Segment> &segments = mPattern.segments();
     while (mSegment < segments.size()) {
-        const qsizetype at = mPattern.findSegment(mSegment, text, mFrom);
+        qsizetype resume = 0;
+        const qsizetype at = mPattern.findSegment(mSegment, text, mFrom, text.size(), false, &work, &resume);
+        if (at == PingPattern::kOutOfWork) {
+            mFrom = resume;
+            mWorkLeft = true;
+            return std::nullopt;
+        }
         if (at < 0) {
             mFrom = qMax(mFrom, text.size() - segments[mSegment].length + 1);
             return std::nullopt;
@@ -141,7 +229,26 @@ std::optional<PacketSplit> PacketScanner::scan(QByteArrayView text)
         mFrom = at + segments[mSegment].length;
         ++mSegment;
     }
-    return splitPacket(mPattern, text);
+
+    // The split is worked out on the text that held the packet; bytes that
+    // come while that takes more than one call stay for the next packet.
+    if (mSplitSize < 0)
+        mSplitSize = text.size();
+    Finder f(mPattern, text.first(mSplitSize), mSearches, work);
+    PacketSplit out = split(f);
+    if (f.spent()) {
+        mWorkLeft = true;
+        return std::nullopt;
+    }
+    const qsizetype later = text.size() - mSplitSize;
+    if (later > 0) {
+        out.rest += later;
+        if (out.kind == PacketSplit::Exact)
+            out.kind = PacketSplit::PacketThenMore;
+        else if (out.kind == PacketSplit::TextThenPacket)
+            out.kind = PacketSplit::TextPacketText;
+    }
+    return out;
 }
 
 } // namespace veltrio

@@ -2,7 +2,9 @@
 
 #include "testpages/pingpattern.h"
 
+#include <map>
 #include <optional>
+#include <tuple>
 
 namespace veltrio {
 
@@ -36,9 +38,16 @@ PacketSplit splitPacket(const PingPattern &pattern, QByteArrayView text);
 /// grows between calls (bytes are appended); each call looks only at what
 /// is new, so a long stream costs no repeated searches. After the text was
 /// cut or replaced, reset() starts over.
+///
+/// One call compares at most workPerScan() bytes, so a long wildcard pattern
+/// against a long text never holds the window: a call that stops at that
+/// limit says so (hasWorkLeft()), and the next call goes on where it stopped.
 class PacketScanner
 {
 public:
+    /// Bytes compared in one call at most: a few milliseconds' work.
+    static constexpr qint64 kDefaultWorkPerScan = qint64(1) << 22;
+
     PacketScanner() = default;
     explicit PacketScanner(const PingPattern &pattern) : mPattern(pattern) {}
 
@@ -46,15 +55,34 @@ public:
     void setPattern(const PingPattern &pattern);
     void reset();
 
+    qint64 workPerScan() const { return mWorkPerScan; }
+    void setWorkPerScan(qint64 bytes) { mWorkPerScan = qMax<qint64>(bytes, 1); }
+
     /// The split once \a text holds the packet; nothing before. An empty
-    /// pattern never matches.
+    /// pattern is found in any text that is not empty, as an empty packet.
     std::optional<PacketSplit> scan(QByteArrayView text);
+    /// The last scan() stopped at its limit with the text it had not looked
+    /// through: call again, without waiting for more bytes.
+    bool hasWorkLeft() const { return mWorkLeft; }
+
+    /// A search of the split, by segment, first and last position, direction.
+    using SearchKey = std::tuple<int, qsizetype, qsizetype, bool>;
+    struct Search
+    {
+        qsizetype cursor = 0;  ///< where it goes on
+        qsizetype result = -1; ///< once done
+        bool done = false;
+    };
 
 private:
     PingPattern mPattern;
     int mSegment = 0;        ///< the segment being looked for
     qsizetype mFrom = 0;     ///< where it may start at the earliest
     qsizetype mSeen = 0;     ///< text size at the last call
+    qsizetype mSplitSize = -1; ///< the text the split is worked out on, once the packet is in it
+    std::map<SearchKey, Search> mSearches; ///< the split's searches so far
+    qint64 mWorkPerScan = kDefaultWorkPerScan;
+    bool mWorkLeft = false;
 };
 
 } // namespace veltrio

@@ -1,5 +1,7 @@
 #include "testpages/pingpattern.h"
 
+#include <limits>
+
 namespace veltrio {
 
 PingPattern::PingPattern(QByteArrayView pattern)
@@ -65,6 +67,14 @@ PingPattern::PingPattern(QByteArrayView pattern)
         mTokens.append(t);
     }
     closeSegment();
+    for (const Segment &seg : std::as_const(mSegments)) {
+        QList<qsizetype> checks;
+        for (qsizetype k = 0; k < seg.length; ++k) {
+            if (mTokens[seg.first + k].kind != Token::Any)
+                checks.append(k);
+        }
+        mChecks.append(checks);
+    }
 }
 
 QByteArray PingPattern::escaped(QByteArrayView literal)
@@ -103,25 +113,48 @@ bool PingPattern::tokenMatches(const Token &t, quint8 b) const
     return false;
 }
 
-bool PingPattern::segmentAt(int s, QByteArrayView text, qsizetype pos) const
+bool PingPattern::segmentAt(int s, QByteArrayView text, qsizetype pos, qint64 *work) const
 {
     const Segment &seg = mSegments[s];
     if (pos < 0 || pos + seg.length > text.size())
         return false;
     const Token *t = mTokens.constData() + seg.first;
     const char *b = text.data() + pos;
-    for (qsizetype k = 0; k < seg.length; ++k) {
-        if (!tokenMatches(t[k], quint8(b[k])))
-            return false;
+    const QList<qsizetype> &checks = mChecks[s];
+    qsizetype compared = 0;
+    bool match = true;
+    for (const qsizetype k : checks) {
+        ++compared;
+        if (!tokenMatches(t[k], quint8(b[k]))) {
+            match = false;
+            break;
+        }
     }
-    return true;
+    if (work)
+        *work -= qMax<qsizetype>(compared, 1);
+    return match;
 }
 
 qsizetype PingPattern::findSegment(int s, QByteArrayView text, qsizetype from) const
 {
+    qint64 unlimited = std::numeric_limits<qint64>::max();
+    qsizetype resume = 0;
+    return findSegment(s, text, from, text.size(), false, &unlimited, &resume);
+}
+
+qsizetype PingPattern::findSegment(int s, QByteArrayView text, qsizetype from, qsizetype to, bool backward,
+                                   qint64 *work, qsizetype *resume) const
+{
     const qsizetype last = text.size() - mSegments[s].length;
-    for (qsizetype p = qMax<qsizetype>(from, 0); p <= last; ++p) {
-        if (segmentAt(s, text, p))
+    const qsizetype step = backward ? -1 : 1;
+    qsizetype p = backward ? qMin(from, last) : qMax<qsizetype>(from, 0);
+    const qsizetype end = backward ? qMax<qsizetype>(to, 0) : qMin(to, last);
+    for (; backward ? p >= end : p <= end; p += step) {
+        if (*work <= 0) {
+            *resume = p;
+            return kOutOfWork;
+        }
+        if (segmentAt(s, text, p, work))
             return p;
     }
     return -1;

@@ -40,15 +40,27 @@ public:
         qsizetype first = 0; ///< index of its first token
         qsizetype length = 0;
     };
+
     const QList<Segment> &segments() const { return mSegments; }
     bool leadingStar() const { return mLeadingStar; }
     bool trailingStar() const { return mTrailingStar; }
 
+    /// What a search gives when its allowance of work ran out first.
+    static constexpr qsizetype kOutOfWork = -2;
+
     /// Segment \a s matches \a text at \a pos (the segment fits there).
-    bool segmentAt(int s, QByteArrayView text, qsizetype pos) const;
+    /// With \a work, the bytes compared (at least one) are taken from it.
+    bool segmentAt(int s, QByteArrayView text, qsizetype pos, qint64 *work = nullptr) const;
     /// The first position from \a from at which segment \a s fits and
     /// matches, or -1.
     qsizetype findSegment(int s, QByteArrayView text, qsizetype from) const;
+    /// The first position from \a from up to \a to (or, with \a backward,
+    /// the last from \a from down to \a to) at which segment \a s fits and
+    /// matches, or -1. Each position looked at costs its bytes compared from
+    /// \a work; once that is spent the search stops with kOutOfWork and
+    /// \a resume holds the position to go on from.
+    qsizetype findSegment(int s, QByteArrayView text, qsizetype from, qsizetype to, bool backward, qint64 *work,
+                          qsizetype *resume) const;
 
 private:
     struct Token
@@ -63,6 +75,9 @@ private:
     QList<Token> mTokens;
     QList<std::bitset<256>> mSets;
     QList<Segment> mSegments;
+    /// Per segment, the offsets of its tokens that are not "?": a "?"
+    /// matches every byte, so only these need comparing.
+    QList<QList<qsizetype>> mChecks;
     bool mLeadingStar = false;
     bool mTrailingStar = false;
     bool mEmpty = true;

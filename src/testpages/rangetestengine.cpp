@@ -136,7 +136,9 @@ void RangeTestEngine::runPingTest(bool scriptMode)
     mSession.throughputBytes = 0;
     mLastRateMs = mSession.clock.nowMs();
     mSmoothed = 0;
-    mTimedStartMs = mLastRateMs;
+    mTimedMs = 0;
+    mTimedSinceMs = -1;
+    followTestType(mSession.view.options().testType);
     mRunCount = 0;
     while (!state.stopRequested.isOn()) {
         if (scriptMode)
@@ -204,7 +206,11 @@ void RangeTestEngine::directionIteration(int direction)
 
 void RangeTestEngine::scriptIteration()
 {
-    for (const Stimulus &s : std::as_const(mScript)) {
+    // A script loaded while a step waits replaces the list: the pass goes
+    // on at the next index of the new one, and the step that runs holds its
+    // own copy of what it sends and expects.
+    for (qsizetype i = 0; i < mScript.size(); ++i) {
+        const Stimulus s = mScript[i];
         step(s);
         if (mSession.stopRequested())
             break;
@@ -263,9 +269,10 @@ void RangeTestEngine::tail(const RangeOptions &o)
         mLastRateMs = now;
         view.capPanes();
     }
+    followTestType(o.testType);
     if (o.testType == 1) {
         if (const auto length = boxNumber(o.testTime)) {
-            const qint64 remaining = *length - (now - mTimedStartMs) / 1000;
+            const qint64 remaining = *length - timedMs() / 1000;
             if (remaining > 0) {
                 view.setStatistic(Statistic::Remaining, rangestats::remainingTime(remaining));
             } else {
@@ -317,8 +324,28 @@ void RangeTestEngine::clear()
     mSession.view.clearPanes();
     mSession.throughputBytes = 0;
     mSession.view.setStatistic(Statistic::Remaining, QStringLiteral("0"));
-    mTimedStartMs = mSession.clock.nowMs();
+    mTimedMs = 0;
+    if (mTimedSinceMs >= 0)
+        mTimedSinceMs = mSession.clock.nowMs();
     mRunCount = 0;
+}
+
+void RangeTestEngine::followTestType(int testType)
+{
+    if (!mRunning)
+        return;
+    const qint64 now = mSession.clock.nowMs();
+    if (testType == 1 && mTimedSinceMs < 0) {
+        mTimedSinceMs = now;
+    } else if (testType != 1 && mTimedSinceMs >= 0) {
+        mTimedMs += now - mTimedSinceMs;
+        mTimedSinceMs = -1;
+    }
+}
+
+qint64 RangeTestEngine::timedMs() const
+{
+    return mTimedMs + (mTimedSinceMs >= 0 ? mSession.clock.nowMs() - mTimedSinceMs : 0);
 }
 
 } // namespace veltrio

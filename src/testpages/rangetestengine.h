@@ -50,6 +50,10 @@ public:
     void clear();
 
     bool isRunning() const { return mRunning; }
+
+    /// The test type chosen now (TestType_Option): a timed test counts only
+    /// the time it runs as one, from the moment it was chosen.
+    void followTestType(int testType);
     RangeSession &session() { return mSession; }
 
     /// The partial packet of \a port for the line-error report: emptied and
@@ -87,7 +91,10 @@ private:
     // Run state: from zero at every run.
     float mSmoothed = 0;
     qint64 mLastRateMs = 0;
-    qint64 mTimedStartMs = 0; ///< ElapsedSeconds counts from here
+    qint64 timedMs() const;
+
+    qint64 mTimedMs = 0;       ///< ElapsedSeconds: time run as a timed test before mTimedSinceMs
+    qint64 mTimedSinceMs = -1; ///< when the test became timed; -1 while it is not
     qint64 mRunCount = 0;
 };
 

@@ -21,12 +21,22 @@ bool pause(int ms, const Flag &stop)
     return w.sleep() != Waiter::Result::Stopped;
 }
 
-Waiter::Result forData(TransactionLink &links, int deadlineMs, const Flag &stop, const std::function<bool()> &done)
+Waiter::Result forData(TransactionLink &links, int deadlineMs, const Flag &stop, const std::function<bool()> &done,
+                       const std::function<bool()> &workLeft)
 {
+    QTimer again;
+    again.setSingleShot(true);
     Waiter w(deadlineMs);
     w.wakeOn(&links, &TransactionLink::rxAppended);
+    w.wakeOn(&again, &QTimer::timeout);
     w.stopOn(&stop);
-    return w.wait(done);
+    return w.wait([&] {
+        if (done())
+            return true;
+        if (workLeft && workLeft())
+            again.start(0);
+        return false;
+    });
 }
 
 Waiter::Result polling(int deadlineMs, const Flag &stop, const std::function<bool()> &done, int intervalMs)

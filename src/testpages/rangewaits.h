@@ -20,9 +20,11 @@ void yieldOnce(const Flag &stop);
 bool pause(int ms, const Flag &stop);
 
 /// Until \a done (tested whenever bytes arrive on either link), the
-/// deadline or a stop.
+/// deadline or a stop. While \a workLeft answers true after a test, \a done
+/// is tested again at the next pass of the event loop, bytes or not: a test
+/// that does its work in parts lets the window run between them.
 Waiter::Result forData(TransactionLink &links, int deadlineMs, const Flag &stop,
-                       const std::function<bool()> &done);
+                       const std::function<bool()> &done, const std::function<bool()> &workLeft = {});
 
 /// Until \a done, tested every \a intervalMs (a modem line, the output
 /// count: nothing signals them), the deadline or a stop.

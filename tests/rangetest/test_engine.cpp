@@ -513,3 +513,158 @@ TEST(RangeFraming, PacketsTooLongForTheLengthAreRefused)
     EXPECT_TRUE(api.messages.texts[0].contains(QStringLiteral("65,523")));
     EXPECT_TRUE(api.link.sent[0].isEmpty()); // not even the set-up
 }
+
+TEST(RangeScript, ScriptLoadedDuringARunTakesEffectAtTheNextStep)
+{
+    // The step that waits finishes with what it holds; the pass goes on at
+    // the next step of the new script.
+    struct Case
+    {
+        const char *name;
+        Stimulus waiting;
+    };
+    const Case cases[] = {
+        {"during a delay", {0, 'D', {}, 400}},
+        {"during a receive", {0, 'R', "never comes", 100}},
+        {"during a send's delay", {0, 'S', "a-late", 0}},
+    };
+    for (const Case &c : cases) {
+        RangeRig r;
+        r.view.opts.testType = 0;
+        if (c.waiting.type == 'S')
+            r.view.opts.txDelay = QStringLiteral("300");
+        r.useScript({{0, 'S', "a1", 0}, c.waiting, {0, 'S', "a2", 0}, {0, 'B', {}, 0}});
+        r.link.onSend = [&r](int, const QByteArray &data) {
+            if (data != "a1")
+                return;
+            QTimer::singleShot(0, &r.link, [&r] {
+                r.engine.setScript({{0, 'S', "b0", 0}, {0, 'S', "b1", 0}, {0, 'S', "b2", 0}, {0, 'B', {}, 0}});
+            });
+        };
+        r.engine.run();
+        const QList<QByteArray> expected = c.waiting.type == 'S' ? QList<QByteArray>{"a1", "a-late", "b2"}
+                                                                 : QList<QByteArray>{"a1", "b2"};
+        EXPECT_EQ(r.link.sent[0], expected) << c.name;
+        EXPECT_EQ(r.messages.texts, QStringList{QStringLiteral("End of Script.")}) << c.name;
+    }
+}
+
+TEST(RangeScript, ReceiveStepWithEmptyDataTakesAnyBytes)
+{
+    // An empty pattern is found in any bytes, as "*" with nothing between
+    // the stars: an empty packet, and the bytes stay for the next step.
+    RangeRig r;
+    r.link.forward(0, 0);
+    r.useScript({{0, 'S', "xyz", 0}, {0, 'R', {}, 500}, {0, 'C', "xyz", 500}});
+    r.engine.run();
+    const QList<RangeRecord> records = r.view.of(0);
+    ASSERT_EQ(records.size(), 2);
+    EXPECT_EQ(records[0].heading, Heading::None);
+    EXPECT_EQ(records[0].packet, QByteArray(""));
+    EXPECT_EQ(records[1].heading, Heading::None);
+    EXPECT_EQ(records[1].packet, QByteArray("xyz"));
+    EXPECT_EQ(r.view.stat(Statistic::Errors), QStringLiteral("0"));
+}
+
+TEST(RangeRun, TimedTestCountsOnlyWhileItIsTimed)
+{
+    // Each send takes 100 s. The test type changes right after the send
+    // given; a timed test of 300 s counts from the moment it is chosen.
+    struct Case
+    {
+        const char *name;
+        int startType;
+        QList<std::pair<int, int>> switches; ///< send number, test type chosen
+        QStringList remaining;
+        int sends;
+    };
+    const Case cases[] = {
+        {"timed after 600 s of a continuous run", 0, {{6, 1}},
+         texts({"00:05:00", "00:03:20", "00:01:40", "00:00:00"}), 9},
+        {"timed, continuous for 300 s, timed again", 1, {{2, 0}, {5, 1}},
+         texts({"00:03:20", "00:01:40", "00:00:00"}), 6},
+    };
+    for (const Case &c : cases) {
+        RangeRig r;
+        r.create("ping");
+        r.view.opts.testType = c.startType;
+        r.view.opts.testTime = QStringLiteral("300");
+        int sends = 0;
+        r.link.onSend = [&](int link, const QByteArray &data) {
+            ++sends;
+            r.clock.now += 100000;
+            for (const auto &[at, type] : c.switches) {
+                if (at == sends) {
+                    r.view.opts.testType = type;
+                    r.engine.followTestType(type);
+                }
+            }
+            if (sends > 20)
+                r.engine.stop();
+            r.link.arriveLater(link, data, 0);
+        };
+        r.engine.run();
+        EXPECT_EQ(r.view.history[Statistic::Remaining], c.remaining) << c.name;
+        EXPECT_EQ(sends, c.sends) << c.name;
+    }
+}
+
+TEST(RangeFraming, Qm6490ShowsThePacketLessTwoOfThePatternLength)
+{
+    // A QM6490 shows the last (pattern length - 2) characters of a packet:
+    // where the pattern holds escapes, that reaches into the length bytes.
+    struct Case
+    {
+        QByteArray data;
+        QByteArray pattern;
+        QByteArray shown;
+    };
+    const Case cases[] = {
+        {QByteArray("\x00\x05" "ABCDE", 7), QByteArray("\x00\x05" "ABCDE", 7), "ABCDE"},
+        {QByteArray("\x00\x03" "AB?", 5), QByteArray("\x00\x03" "AB[?]", 7), QByteArray("\x00\x03" "AB?", 5)},
+        {QByteArray("\x00\x03" "AB?", 5), QByteArray("\x00\x03" "AB?", 5), "AB?"},
+        {"AZ", "AZ", ""},
+    };
+    for (const Case &c : cases) {
+        RangeRig r(QM6490);
+        r.link.onSend = [&r](int link, const QByteArray &data) { r.link.arriveLater(link, data.mid(4), 1); };
+        r.useScript({{0, 'S', c.data, 0}, {0, 'C', c.pattern, 500}});
+        r.engine.run();
+        ASSERT_EQ(r.view.of(0).size(), 1) << c.pattern.toHex().constData();
+        EXPECT_EQ(r.view.of(0)[0].heading, Heading::None) << c.pattern.toHex().constData();
+        EXPECT_EQ(r.view.of(0)[0].packet, c.shown) << c.pattern.toHex().constData();
+    }
+}
+
+TEST(RangeRun, LongWildcardPatternLetsTheWindowRunWhileItIsMatched)
+{
+    // 300 "[AB]" then "X" against 600 bytes: some 90,000 bytes compared, in
+    // parts of at most 1,000, with the event loop running between them.
+    QByteArray pattern;
+    for (int i = 0; i < 300; ++i)
+        pattern += "[AB]";
+    pattern += "X";
+    RangeRig r;
+    r.useScript({{0, 'C', pattern, 5000}});
+    r.engine.session().scanner[0].setWorkPerScan(1000);
+    int ticks = -1;
+    QTimer tick;
+    tick.setInterval(0);
+    QObject::connect(&tick, &QTimer::timeout, &tick, [&] {
+        if (ticks >= 0)
+            ++ticks;
+    });
+    tick.start();
+    QTimer::singleShot(1, &r.link, [&] {
+        ticks = 0;
+        r.link.arrive(0, QByteArray(600, 'A') + "X");
+    });
+    int ticksAtRecord = -1;
+    r.view.onRecord = [&](int, const RangeRecord &) { ticksAtRecord = ticks; };
+    r.engine.run();
+    EXPECT_GE(ticksAtRecord, 10);
+    ASSERT_EQ(r.view.of(0).size(), 1);
+    EXPECT_EQ(r.view.of(0)[0].heading, Heading::DataError);
+    EXPECT_EQ(r.view.of(0)[0].unexpected, QByteArray(300, 'A'));
+    EXPECT_EQ(r.view.of(0)[0].packet, QByteArray(300, 'A') + "X");
+}

@@ -124,10 +124,18 @@ TEST(PacketScanner, FindsThePacketAsBytesTrickleIn)
     }
 }
 
-TEST(PacketScanner, EmptyPatternNeverMatchesAndResetAfterACut)
+TEST(PacketScanner, EmptyPatternTakesAnyBytesAsAnEmptyPacketAndResetAfterACut)
 {
+    // As "*" with nothing between the stars: the packet is empty, and the
+    // bytes stay behind it.
     PacketScanner empty{PingPattern("")};
-    EXPECT_FALSE(empty.scan("anything"));
+    EXPECT_FALSE(empty.scan(""));
+    const auto split = empty.scan("anything");
+    ASSERT_TRUE(split);
+    EXPECT_FALSE(split->isError());
+    EXPECT_EQ(split->unexpected, 0);
+    EXPECT_EQ(split->packet, 0);
+    EXPECT_EQ(split->rest, 8);
 
     PacketScanner scanner{PingPattern("AB")};
     EXPECT_FALSE(scanner.scan("xxxx"));
@@ -151,4 +159,91 @@ TEST(PacketScanner, LongStreamIsScannedOnce)
     ASSERT_TRUE(split);
     EXPECT_EQ(split->unexpected, 200000);
     EXPECT_EQ(split->packet, packet.size());
+}
+
+TEST(PacketScanner, WorkInPartsGivesWhatOneCallGives)
+{
+    // However little one call may compare, calls that go on where the last
+    // stopped come to the split a single call gives, on the same text.
+    struct Case
+    {
+        QByteArray pattern;
+        QByteArray text;
+    };
+    QByteArray longSet;
+    for (int i = 0; i < 40; ++i)
+        longSet += "[AB]";
+    const Case cases[] = {
+        {"ABC", "xyzABCxy"},
+        {"AB", "xABAB"},
+        {"A*C", "zAxCq"},
+        {"A*C", "AxCyCz"},
+        {"*C", "xxCyy"},
+        {"A*", "zzAbc"},
+        {"A?C#*X*Y", "qqA-C1xxXyyYzz"},
+        {"*A*B*", "xAyBz"},
+        {"", "abc"},
+        {QByteArray(300, '?') + "X", QByteArray(500, 'a') + "X" + QByteArray(40, 'b')},
+        {longSet + "X", QByteArray(100, 'A') + "X" + QByteArray(3, 'B')},
+        {longSet + "*" + longSet, QByteArray(30, 'C') + QByteArray(120, 'A') + "CC"},
+    };
+    for (const Case &c : cases) {
+        const PingPattern pattern(c.pattern);
+        PacketScanner whole{pattern};
+        const auto expected = whole.scan(c.text);
+        ASSERT_TRUE(expected) << c.pattern.constData();
+        EXPECT_FALSE(whole.hasWorkLeft());
+        for (const qint64 work : {1, 7, 100}) {
+            PacketScanner parts{pattern};
+            parts.setWorkPerScan(work);
+            std::optional<PacketSplit> found;
+            int calls = 0;
+            do {
+                found = parts.scan(c.text);
+                ++calls;
+            } while (!found && parts.hasWorkLeft() && calls < 1000000);
+            ASSERT_TRUE(found) << c.pattern.constData() << " in parts of " << work;
+            EXPECT_EQ(found->kind, expected->kind) << c.pattern.constData() << " in parts of " << work;
+            EXPECT_EQ(found->unexpected, expected->unexpected) << c.pattern.constData();
+            EXPECT_EQ(found->packet, expected->packet) << c.pattern.constData();
+            EXPECT_EQ(found->rest, expected->rest) << c.pattern.constData();
+            if (work == 1 && !c.pattern.isEmpty()) {
+                EXPECT_GT(calls, 1) << c.pattern.constData();
+            }
+        }
+    }
+}
+
+TEST(PacketScanner, OneCallComparesAtMostItsShare)
+{
+    // A long pattern that stalled the window: 65,000 "[AB]" then "X"
+    // against 130,000 bytes is billions of comparisons done in one go.
+    QByteArray pattern;
+    for (int i = 0; i < 65000; ++i)
+        pattern += "[AB]";
+    pattern += "X";
+    PacketScanner scanner{PingPattern(pattern)};
+    const QByteArray text(130000, 'A');
+    EXPECT_FALSE(scanner.scan(text));
+    EXPECT_TRUE(scanner.hasWorkLeft());
+    // Bytes that arrive in the meantime are looked at in their turn.
+    EXPECT_FALSE(scanner.scan(text + "B"));
+    EXPECT_TRUE(scanner.hasWorkLeft());
+}
+
+TEST(PacketScanner, BytesArrivingWhileTheSplitIsWorkedOutStayBehindThePacket)
+{
+    PacketScanner scanner{PingPattern("A*C")};
+    scanner.setWorkPerScan(1);
+    QByteArray text = "zAxxC";
+    std::optional<PacketSplit> found;
+    for (int i = 0; i < 100 && !found; ++i) {
+        found = scanner.scan(text);
+        text += "q";
+    }
+    ASSERT_TRUE(found);
+    EXPECT_TRUE(found->isError());
+    EXPECT_EQ(found->unexpected, 1);
+    EXPECT_EQ(found->packet, 4);
+    EXPECT_EQ(found->rest, text.size() - 1 - 5); // all that came after "zAxxC"
 }

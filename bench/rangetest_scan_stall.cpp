@@ -1,0 +1,177 @@
+// A range-test receive step whose expected packet is a long wildcard
+// pattern, matched against a long stretch of received bytes that holds the
+// packet only at its very end: the longest stall of the event loop while
+// the step looks for it. Two patterns: 65,000 "?" then "X" against 130,000
+// bytes, and 20,000 "[AB]" then "X" against 40,000 bytes (every position
+// compares the whole pattern before it fails).
+#include "locallink.h"
+#include "printedmessages.h"
+
+#include "base/products.h"
+#include "base/sharedstate.h"
+#include "links/links.h"
+#include "radio/transactionlink.h"
+#include "testpages/rangetestengine.h"
+#include "testpages/rangetestview.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <memory>
+
+using namespace veltrio;
+
+namespace {
+
+constexpr qsizetype kBurst = 32 * 1024;
+constexpr int kLimitMs = 100;
+
+class RecordView : public RangeTestView
+{
+public:
+    RangeOptions opts;
+    QList<RangeRecord> records;
+
+    RangeOptions options() const override { return opts; }
+    QByteArray generatedData(int) const override { return {}; }
+    void setRxTimeoutText(const QString &text) override { opts.rxTimeout = text; }
+    void showReceivedView() override {}
+    void addRecord(int, const RangeRecord &r) override { records.append(r); }
+    void capPanes() override {}
+    void clearPanes() override {}
+    void setStatistic(Statistic, const QString &) override {}
+    void setErrorBarWidth(int) override {}
+    int errorBarRange() const override { return 100; }
+    void setActivity(const QString &) override {}
+};
+
+/// The longest gap between ticks of a 1 ms timer while it runs.
+class StallProbe
+{
+public:
+    StallProbe()
+    {
+        mTimer.setInterval(1);
+        mTimer.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&mTimer, &QTimer::timeout, [this] { mLongest = std::max(mLongest, mClock.restart()); });
+    }
+    void start()
+    {
+        mLongest = 0;
+        mClock.start();
+        mTimer.start();
+    }
+    qint64 stop()
+    {
+        mTimer.stop();
+        return std::max(mLongest, mClock.elapsed());
+    }
+
+private:
+    QTimer mTimer;
+    QElapsedTimer mClock;
+    qint64 mLongest = 0;
+};
+
+bool runUntil(const std::function<bool()> &done)
+{
+    QElapsedTimer guard;
+    guard.start();
+    while (!done()) {
+        if (guard.elapsed() > 30000)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    }
+    return true;
+}
+
+struct Result
+{
+    qint64 stallMs = -1;
+    qint64 ms = 0;
+    bool found = false;
+};
+
+/// Runs one receive step of \a pattern while \a data arrive in bursts.
+Result measure(QTcpServer &server, const QByteArray &pattern, const QByteArray &data)
+{
+    SharedState state;
+    state.productIndex = QM7310;
+    state.stopRequested.turnOn();
+    state.pingFilePath = QStringLiteral("bench.rtc");
+    Links links(&state);
+    bench::PrintedMessages messages;
+    links.setMessages(&messages);
+    bench::aimAtLocalPort(links, 0, server.serverPort());
+    if (!links.openLink(0) || !runUntil([&] { return server.hasPendingConnections(); }))
+        return {};
+    std::unique_ptr<QTcpSocket> peer(server.nextPendingConnection());
+    LinksTransactionLink rangeLinks(&links);
+
+    RecordView view;
+    view.opts.loadFile = true;
+    view.opts.testType = 3; // Single Step: one pass of the script
+    view.opts.txDelay = QStringLiteral("0");
+    SteadyRangeClock clock;
+    RangeTestEngine engine(state, rangeLinks, view, messages, clock);
+    engine.setScript({{0, 'C', pattern, 30000}});
+
+    // The bytes go out in bursts, each after the events waiting then.
+    auto offset = std::make_shared<qsizetype>(0);
+    QTimer sender;
+    sender.setInterval(0);
+    QObject::connect(&sender, &QTimer::timeout, peer.get(), [&, offset] {
+        peer->write(data.mid(*offset, kBurst));
+        *offset += kBurst;
+        if (*offset >= data.size())
+            sender.stop();
+    });
+
+    StallProbe probe;
+    QElapsedTimer t;
+    probe.start();
+    t.start();
+    sender.start();
+    engine.run();
+    Result r;
+    r.ms = t.elapsed();
+    r.stallMs = probe.stop();
+    r.found = view.records.size() == 1 && view.records[0].packet.has_value()
+              && view.records[0].packet->size() == qsizetype(pattern.count('?') + pattern.count("[AB]") + 1);
+    links.closeLink(0);
+    return r;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QTcpServer server;
+    if (!server.listen(QHostAddress(QStringLiteral("127.0.0.1")), 0)) {
+        std::printf("BENCH rangetest_scan_stall ratio=nan goal=1.0 error=no-local-server\n");
+        return 1;
+    }
+    const Result question = measure(server, QByteArray(65000, '?') + "X", QByteArray(130000, 'A') + "X");
+    QByteArray sets;
+    for (int i = 0; i < 20000; ++i)
+        sets += "[AB]";
+    const Result set = measure(server, sets + "X", QByteArray(40000, 'A') + "X");
+    if (question.stallMs < 0 || set.stallMs < 0 || !question.found || !set.found) {
+        std::printf("BENCH rangetest_scan_stall ratio=nan goal=1.0 error=packet-not-found\n");
+        return 1;
+    }
+    const qint64 worst = std::max(question.stallMs, set.stallMs);
+    std::printf("BENCH rangetest_scan_stall ratio=%.3f goal=1.0 longest_stall_ms=%lld limit_ms=%d "
+                "question_stall_ms=%lld question_ms=%lld set_stall_ms=%lld set_ms=%lld\n",
+                double(worst) / kLimitMs, static_cast<long long>(worst), kLimitMs,
+                static_cast<long long>(question.stallMs), static_cast<long long>(question.ms),
+                static_cast<long long>(set.stallMs), static_cast<long long>(set.ms));
+    return 0;
+}
