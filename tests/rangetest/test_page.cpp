@@ -260,13 +260,16 @@ TEST(RangePage, PingFilesAndScripts)
     EXPECT_EQ(p.get<QPlainTextEdit>("Ping_TXTerminal_0")->toPlainText(), QStringLiteral("header\n*S1 0\n41 42\n*\n"));
     EXPECT_TRUE(p.get<QPlainTextEdit>("Ping_TXTerminal_1")->toPlainText().isEmpty());
 
-    // A script with a bad value is refused whole, naming its line; nothing of it runs.
+    // A script with a bad value is refused whole, naming its line; nothing of
+    // it runs, and the script loaded before stays.
     const QString bad = p.write("bad.rtc", "header\r\n*S1 0\r\n41 42\r\n*\r\n*D -1\r\n");
-    p.page.loadPingFile(bad, true);
+    EXPECT_FALSE(p.page.loadPingFile(bad, true));
     ASSERT_EQ(p.messages.texts.size(), 1);
     EXPECT_TRUE(p.messages.texts[0].startsWith(QStringLiteral("Line 5 of bad.rtc: "))) << p.messages.texts[0].toStdString();
-    EXPECT_TRUE(p.page.engine()->script().isEmpty());
+    ASSERT_EQ(p.page.engine()->script().size(), 1);
+    EXPECT_EQ(p.page.engine()->script()[0].data, QByteArray("AB"));
     EXPECT_EQ(label->text(), QStringLiteral("&Filename:  test.RTC"));
+    EXPECT_EQ(p.get<QPlainTextEdit>("Ping_TXTerminal_0")->toPlainText(), QStringLiteral("header\n*S1 0\n41 42\n*\n"));
     // ... and silently so at start-up.
     p.messages.texts.clear();
     p.page.loadPingFile(bad, false);
@@ -302,6 +305,51 @@ TEST(RangePage, LoadButtonUsesTheDialogAndCancelChangesNothing)
     // An empty path loads the file last chosen in the dialog.
     p.page.loadPingFile(QString(), true);
     EXPECT_EQ(p.page.engine()->txData(0), QByteArray("XYZ"));
+}
+
+TEST(RangePage, RefusedFileChangesNothingAndSaysWhy)
+{
+    // Through the Load button: a file refused leaves the script, the path,
+    // the file name, the panes and the data source as they were.
+    struct Case
+    {
+        const char *name;
+        const char *file;
+        QByteArray bytes; ///< nothing: the file does not exist
+        const char *message;
+    };
+    const Case cases[] = {
+        {"script with a bad value", "bad.rtc", "header\r\n*D -1\r\n", "Line 2 of bad.rtc: "},
+        {"script over 4 MiB", "big.rtc", QByteArray(4 * 1024 * 1024 + 1, 'x'),
+         "big.rtc was not loaded: it is larger than 4 MiB (4,194,304 bytes), the most a script may hold."},
+        {"ping file over 1 MiB", "big.txt", QByteArray(1024 * 1024 + 1, 'x'),
+         "big.txt was not loaded: it is larger than 1 MiB (1,048,576 bytes), the most a ping file may hold."},
+        {"file that cannot be read", "missing.rtc", {}, "Error reading ping file."},
+    };
+    for (const Case &c : cases) {
+        Page p;
+        const QString good = p.write("good.rtc", "header\r\n*S1 0\r\n41 42\r\n*\r\n");
+        const QString refused = c.bytes.isEmpty() ? p.dir.filePath(QString::fromLatin1(c.file))
+                                                  : p.write(c.file, c.bytes);
+        QString chosen = good;
+        p.page.chooseLoadFile = [&](const QString &, const QString &, int) { return chosen; };
+        p.get<QPushButton>("Button_Load")->click();
+        ASSERT_EQ(p.page.engine()->script().size(), 1) << c.name;
+        const QString pane = p.get<QPlainTextEdit>("Ping_TXTerminal_0")->toPlainText();
+        p.get<QRadioButton>("Option_TXSelection_0")->setChecked(true);
+
+        chosen = refused;
+        p.get<QPushButton>("Button_Load")->click();
+        ASSERT_EQ(p.messages.texts.size(), 1) << c.name;
+        EXPECT_TRUE(p.messages.texts[0].startsWith(QString::fromLatin1(c.message)))
+            << c.name << ": " << p.messages.texts[0].toStdString();
+        ASSERT_EQ(p.page.engine()->script().size(), 1) << c.name;
+        EXPECT_EQ(p.page.engine()->script()[0].data, QByteArray("AB")) << c.name;
+        EXPECT_EQ(p.state.pingFilePath, good) << c.name;
+        EXPECT_EQ(p.get<QLabel>("Label_filename")->text(), QStringLiteral("&Filename:  good.rtc")) << c.name;
+        EXPECT_EQ(p.get<QPlainTextEdit>("Ping_TXTerminal_0")->toPlainText(), pane) << c.name;
+        EXPECT_TRUE(p.get<QRadioButton>("Option_TXSelection_0")->isChecked()) << c.name;
+    }
 }
 
 TEST(RangePage, SavePaneAsTextOrRtf)

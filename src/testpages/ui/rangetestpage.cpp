@@ -21,6 +21,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -88,16 +89,35 @@ QPlainTextEdit *transmitPane(QWidget *parent, const QString &objectName)
     return edit;
 }
 
-/// Reads a whole file of at most \a limit bytes; nothing when it can't.
-std::optional<QByteArray> readSmallFile(const QString &path, qsizetype limit)
+/// Reads a whole file of at most \a limit bytes; nothing when it can't,
+/// with \a tooLarge set when the file is larger than that.
+std::optional<QByteArray> readSmallFile(const QString &path, qsizetype limit, bool *tooLarge)
 {
+    *tooLarge = false;
     QFile f(path);
-    if (path.isEmpty() || !f.open(QIODevice::ReadOnly) || f.size() > limit)
+    if (path.isEmpty() || !f.open(QIODevice::ReadOnly))
         return std::nullopt;
-    QByteArray bytes = f.readAll();
+    if (f.size() > limit) {
+        *tooLarge = true;
+        return std::nullopt;
+    }
+    QByteArray bytes = f.read(limit + 1);
     if (f.error() != QFileDevice::NoError)
         return std::nullopt;
+    if (bytes.size() > limit) { // it grew while we read it
+        *tooLarge = true;
+        return std::nullopt;
+    }
     return bytes;
+}
+
+/// Why a file too large for the range test was not loaded.
+QString tooLargeMessage(const QString &file, const char *what, qsizetype limit)
+{
+    return QStringLiteral("%1 was not loaded: it is larger than %2 MiB (%3 bytes), the most a %4 may hold.")
+        .arg(QFileInfo(file).fileName())
+        .arg(limit / (1024 * 1024))
+        .arg(QLocale(QLocale::English).toString(limit), QString::fromLatin1(what));
 }
 
 } // namespace
@@ -414,6 +434,8 @@ void RangeTestPage::testTypeChosen()
         ++type;
     const bool timed = type == 1;
     const bool runs = type == 2;
+    if (mEngine)
+        mEngine->followTestType(type);
     auto colour = [](QWidget *w, bool inEffect) {
         GenericRowEditor::setTextColour(w, inEffect ? TextColour::Normal : TextColour::Grey);
     };
@@ -468,9 +490,11 @@ void RangeTestPage::loadClicked()
     const QString chosen = chooseLoadFile ? chooseLoadFile(folder, file, isScriptPath(path) ? 2 : 1) : QString();
     if (chosen.isEmpty())
         return;
+    // A file refused leaves the path, the data and the source as they were.
+    if (!loadPingFile(chosen, true))
+        return;
     mLastDialogFile = chosen;
     path = chosen;
-    loadPingFile(path, true);
     mSource[1]->setChecked(true);
     sourceChosen();
     mView[0]->setChecked(true);
@@ -483,52 +507,54 @@ void RangeTestPage::tellIf(bool showErrors, const QString &text)
         mServices.messages->show(text, Messages::Buttons::Ok);
 }
 
-void RangeTestPage::loadPingFile(const QString &path, bool showErrors)
+bool RangeTestPage::loadPingFile(const QString &path, bool showErrors)
 {
     if (!mEngine)
-        return;
+        return false;
     const QString file = path.isEmpty() ? mLastDialogFile : path;
-    if (isScriptPath(file)) {
-        loadScript(file, showErrors);
-        return;
-    }
-    const auto bytes = readSmallFile(file, kMaxPingFileBytes);
+    if (isScriptPath(file))
+        return loadScript(file, showErrors);
+    bool tooLarge = false;
+    const auto bytes = readSmallFile(file, kMaxPingFileBytes, &tooLarge);
     if (!bytes) {
-        tellIf(showErrors, QString::fromLatin1(kReadError));
-        return;
+        tellIf(showErrors, tooLarge ? tooLargeMessage(file, "ping file", kMaxPingFileBytes)
+                                    : QString::fromLatin1(kReadError));
+        return false;
     }
     const QByteArray packet = pingFilePacket(*bytes);
     mEngine->setPingPacket(packet);
     mFileName->setText(fileNameCaption(file));
     for (QPlainTextEdit *pane : mFileData)
         pane->setPlainText(QString::fromLatin1(packet));
+    return true;
 }
 
-void RangeTestPage::loadScript(const QString &file, bool showErrors)
+bool RangeTestPage::loadScript(const QString &file, bool showErrors)
 {
-    for (QPlainTextEdit *pane : mFileData)
-        pane->clear();
-    const auto bytes = readSmallFile(file, kMaxScriptFileBytes);
+    // A script refused changes nothing: the script loaded before stays, with
+    // its panes and its name.
+    bool tooLarge = false;
+    const auto bytes = readSmallFile(file, kMaxScriptFileBytes, &tooLarge);
     if (!bytes) {
-        // Nothing of an earlier script runs in place of this one.
-        mEngine->setScript({});
-        tellIf(showErrors, QString::fromLatin1(kReadError));
-        return;
+        tellIf(showErrors, tooLarge ? tooLargeMessage(file, "script", kMaxScriptFileBytes)
+                                    : QString::fromLatin1(kReadError));
+        return false;
     }
     const ScriptFileResult result = readScriptFile(*bytes);
-    mFileData[0]->setPlainText(QString::fromLatin1(result.paneText).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     if (!result.ok) {
-        mEngine->setScript({});
         tellIf(showErrors, scriptErrorMessage(QFileInfo(file).fileName(), result));
-        return;
+        return false;
     }
     mEngine->setScript(result.stimuli);
+    mFileData[0]->setPlainText(QString::fromLatin1(result.paneText).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    mFileData[1]->clear();
     for (const QString &notice : result.notices) {
         if (mServices.messages)
             mServices.messages->show(notice, Messages::Buttons::Ok);
     }
     if (result.stimuli.size() < kMaxStimuli)
         mFileName->setText(fileNameCaption(file));
+    return true;
 }
 
 void RangeTestPage::savePane(int port)

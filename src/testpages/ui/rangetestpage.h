@@ -57,7 +57,8 @@ public:
     void generatePingData();
     /// Loads a ping file, or a script for a name ending in "RTC"; silent
     /// when \a showErrors is false. An empty path: the file last chosen.
-    void loadPingFile(const QString &path, bool showErrors);
+    /// A file refused changes nothing: false.
+    bool loadPingFile(const QString &path, bool showErrors);
 
     // --- the buttons ---
     void generateDataClicked(); ///< "Create Data"
@@ -90,7 +91,7 @@ private:
     void buildOptions(QWidget *box);
     void buildPanes(QWidget *box);
     void buildResults(QWidget *box);
-    void loadScript(const QString &file, bool showErrors);
+    bool loadScript(const QString &file, bool showErrors);
     void tellIf(bool showErrors, const QString &text);
 
     friend class RangePaneView;
