@@ -46,7 +46,7 @@ class PacketScanner
 {
 public:
     /// Bytes compared in one call at most: a few milliseconds' work.
-    static constexpr qint64 kDefaultWorkPerScan = qint64(1) << 22;
+    static constexpr qint64 kDefaultWorkPerScan = qint64(1) << 21;
 
     PacketScanner() = default;
     explicit PacketScanner(const PingPattern &pattern) : mPattern(pattern) {}
