@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QStringList>
 
 namespace veltrio {
 
@@ -63,11 +64,17 @@ public:
     /// when the register did not change.
     void notifyBaudRegisterSet() { emit baudRegisterSet(); }
 
+    /// Called by a page codec once a decode has set the controls of page
+    /// \a pageIndex (0 A, 1 B, 2 C), named in \a controls in the order it set
+    /// them: the colour rules then run once on the values the page shows.
+    void notifyDecoded(int pageIndex, const QStringList &controls) { emit decoded(pageIndex, controls); }
+
 signals:
     void specialFormatsReset();
     void formatsChanged();
     void updatingBaudControlsChanged(bool on);
     void baudRegisterSet();
+    void decoded(int pageIndex, const QStringList &controls);
 
 private:
     bool mUpdatingBaudControls = false;

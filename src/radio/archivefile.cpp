@@ -17,13 +17,61 @@ namespace {
 
 const char *const kArchiveFolder = "Archive";
 
+bool isOpening(QChar c)
+{
+    return QStringLiteral("([{\uFF08\u3010").contains(c);
+}
+
+bool isClosing(QChar c)
+{
+    return QStringLiteral(")]}\uFF09\u3011").contains(c);
+}
+
 /// The locale's long time format without its time zone: the time with
-/// seconds, as the archive has always shown it.
+/// seconds, as the archive has always shown it. The zone goes together with
+/// the blanks and brackets around it ("H:mm:ss (t)" gives "H:mm:ss"); text
+/// in quotes is left as it is.
 QString longTimeFormat(const QLocale &locale)
 {
-    QString format = locale.timeFormat(QLocale::LongFormat);
-    format.remove(QRegularExpression(QStringLiteral("\\s*t+\\s*")));
-    return format.trimmed();
+    const QString format = locale.timeFormat(QLocale::LongFormat);
+    QString out;
+    for (qsizetype i = 0; i < format.size();) {
+        const QChar c = format.at(i);
+        if (c == QLatin1Char('\'')) {
+            // A quoted literal, '' standing for one quote.
+            qsizetype end = i + 1;
+            while (end < format.size()) {
+                if (format.at(end) == QLatin1Char('\'')) {
+                    if (end + 1 < format.size() && format.at(end + 1) == QLatin1Char('\'')) {
+                        end += 2;
+                        continue;
+                    }
+                    break;
+                }
+                ++end;
+            }
+            end = qMin(end + 1, format.size());
+            out += format.mid(i, end - i);
+            i = end;
+            continue;
+        }
+        if (c != QLatin1Char('t')) {
+            out += c;
+            ++i;
+            continue;
+        }
+        // The zone: drop the blanks and opening brackets before it and the
+        // closing brackets and blanks after it.
+        while (i < format.size() && format.at(i) == QLatin1Char('t'))
+            ++i;
+        while (!out.isEmpty() && (out.back().isSpace() || isOpening(out.back())))
+            out.chop(1);
+        while (i < format.size() && (format.at(i).isSpace() || isClosing(format.at(i))))
+            ++i;
+        if (!out.isEmpty() && i < format.size())
+            out += QLatin1Char(' ');
+    }
+    return out.trimmed();
 }
 
 /// \a text as the field to write, or \a fixed when \a text would split the

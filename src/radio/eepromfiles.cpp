@@ -43,16 +43,6 @@ QList<QByteArray> linesOf(const QByteArray &data)
     return lines;
 }
 
-/// Line number of the first line from \a from that is not blank, or 0.
-int firstNonBlank(const QList<QByteArray> &lines, int from)
-{
-    for (int i = from; i < lines.size(); ++i) {
-        if (!lines[i].trimmed().isEmpty())
-            return i + 1;
-    }
-    return 0;
-}
-
 } // namespace
 
 EepromFileFormat eepromFileFormatFor(const QString &path)
@@ -63,9 +53,13 @@ EepromFileFormat eepromFileFormatFor(const QString &path)
 
 EepromFileData parsePaneText(const QByteArray &data, const QString &fileName)
 {
+    // The first line is the header and the first 16 after it the rows; the
+    // header, the row labels, the blanks between the cells and the character
+    // column are not read, and nothing after the last row is.
     const QList<QByteArray> lines = linesOf(data);
-    if (lines.isEmpty() || lines[0].trimmed() != EepromPane::headerLine().trimmed())
-        return refused(lineError(fileName, 1, QStringLiteral("is not the header of the EEPROM hex view")));
+    if (lines.isEmpty())
+        return refused(QStringLiteral("Cannot load \"%1\": it is empty; an EEPROM hex view has 17 lines.")
+                           .arg(shown(fileName)));
     QByteArray bytes;
     for (int r = 0; r < EepromPane::kRows; ++r) {
         const int lineNo = r + 2;
@@ -75,24 +69,19 @@ EepromFileData parsePaneText(const QByteArray &data, const QString &fileName)
                                .arg(lines.size()));
         }
         const QByteArray &line = lines[r + 1];
-        const QByteArray label = QByteArray("00") + "0123456789ABCDEF"[r] + "0 ";
-        bool good = line.size() >= 53 && line.startsWith(label);
-        for (int c = 0; good && c < 16; ++c) {
-            const int at = 5 + 3 * c;
-            const int high = hexDigitValue(line[at + 1]);
-            const int low = hexDigitValue(line[at + 2]);
-            good = line[at] == ' ' && high >= 0 && low >= 0;
-            if (good)
-                bytes.append(char(high * 16 + low));
-        }
-        if (!good) {
-            return refused(lineError(fileName, lineNo,
-                                     QStringLiteral("is not row %1 of the EEPROM hex view")
-                                         .arg(QString::fromLatin1(label.trimmed()))));
+        for (int c = 0; c < 16; ++c) {
+            // Byte c of the row: the two characters at 3c + 6 and 3c + 7.
+            const int at = 6 + 3 * c;
+            const int high = at < line.size() ? hexDigitValue(line[at]) : -1;
+            const int low = at + 1 < line.size() ? hexDigitValue(line[at + 1]) : -1;
+            if (high < 0 || low < 0) {
+                return refused(lineError(fileName, lineNo,
+                                         QStringLiteral("has no hexadecimal value where byte %1h belongs")
+                                             .arg(QString::number(r * 16 + c, 16).toUpper().rightJustified(2, QLatin1Char('0')))));
+            }
+            bytes.append(char(high * 16 + low));
         }
     }
-    if (const int extra = firstNonBlank(lines, EepromPane::kRows + 1))
-        return refused(lineError(fileName, extra, QStringLiteral("follows the last row of the EEPROM hex view")));
     EepromFileData out;
     out.ok = true;
     out.bytes = bytes;
@@ -101,6 +90,7 @@ EepromFileData parsePaneText(const QByteArray &data, const QString &fileName)
 
 EepromFileData parseDump(const QByteArray &data, const QString &fileName)
 {
+    // One byte a line for the first 256 lines; what follows is not read.
     const QList<QByteArray> lines = linesOf(data);
     QByteArray bytes;
     for (int i = 0; i < 256; ++i) {
@@ -110,19 +100,18 @@ EepromFileData parseDump(const QByteArray &data, const QString &fileName)
                                .arg(i));
         }
         const QByteArray value = lines[i].trimmed();
+        // One or two hex digits; a line is given up at its first fault.
         bool good = !value.isEmpty() && value.size() <= 2;
         int v = 0;
-        for (char c : value) {
-            const int d = hexDigitValue(c);
-            good = good && d >= 0;
+        for (qsizetype k = 0; good && k < value.size(); ++k) {
+            const int d = hexDigitValue(value[k]);
+            good = d >= 0;
             v = v * 16 + d;
         }
         if (!good)
             return refused(lineError(fileName, i + 1, QStringLiteral("is not one hexadecimal byte")));
         bytes.append(char(v));
     }
-    if (const int extra = firstNonBlank(lines, 256))
-        return refused(lineError(fileName, extra, QStringLiteral("follows the 256th byte")));
     EepromFileData out;
     out.ok = true;
     out.bytes = bytes;

@@ -23,12 +23,14 @@ struct EepromFileData
 /// Files larger than this are no EEPROM image.
 inline constexpr qint64 kMaxEepromFileSize = 64 * 1024;
 
-/// Parses the hex view text: the header line, then sixteen rows each with its
-/// label and sixteen cells of a blank and two hex digits. The character
-/// column is not read (it follows from the bytes). Only blank lines may
-/// follow the last row. \a fileName names the file in the error text.
+/// Parses the hex view text: the line after the first (the header) and the
+/// fifteen after it are the rows, byte c of a row being the two hex digits
+/// at characters 3c + 6 and 3c + 7 (from 0). Header, row labels, blanks and
+/// the character column are not read, nor is anything after the last row.
+/// \a fileName names the file in the error text.
 EepromFileData parsePaneText(const QByteArray &data, const QString &fileName);
-/// Parses a dump: 256 lines of one hex byte each, then only blank lines.
+/// Parses a dump: the first 256 lines, one hex byte each; lines after them
+/// are not read.
 EepromFileData parseDump(const QByteArray &data, const QString &fileName);
 /// Reads and parses \a path by its name's form. Nothing is taken from a file
 /// that is not whole.

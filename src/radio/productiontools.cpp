@@ -72,21 +72,24 @@ QString refusalText(ProductionTool tool, int product)
     if (!names.isEmpty())
         list = names.join(QStringLiteral(", ")) + QStringLiteral(" and ") + list;
     const ProductInfo *chosen = productInfo(product);
-    const QString what = chosen ? QStringLiteral("the %1 chosen").arg(QString::fromLatin1(chosen->listText))
-                                : QStringLiteral("no product chosen");
-    return QStringLiteral("\"%1\" is made for the %2, not for %3.  Nothing was read or written.")
-        .arg(QString::fromLatin1(caption(tool)), list, what);
+    if (!chosen) {
+        return QStringLiteral("\"%1\" is made for the %2, and no product is chosen.  Nothing was read or written.")
+            .arg(QString::fromLatin1(caption(tool)), list);
+    }
+    return QStringLiteral("\"%1\" is made for the %2, not for the %3 chosen.  Nothing was read or written.")
+        .arg(QString::fromLatin1(caption(tool)), list, QString::fromLatin1(chosen->listText));
 }
 
 QString prefixFromSetting(const QString &text)
 {
-    static const QRegularExpression pattern(QStringLiteral("^[0-9A-F]{6}$"));
+    // The whole text, a line end after it too: "$" alone would take one.
+    static const QRegularExpression pattern(QRegularExpression::anchoredPattern(QStringLiteral("[0-9A-F]{6}")));
     return pattern.match(text).hasMatch() ? text : QString::fromLatin1(kDefaultPrefix);
 }
 
 std::optional<QByteArray> parseScannedAddress(const QString &text, const QString &prefix)
 {
-    static const QRegularExpression pattern(QStringLiteral("^[0-9A-Fa-f]{12}$"));
+    static const QRegularExpression pattern(QRegularExpression::anchoredPattern(QStringLiteral("[0-9A-Fa-f]{12}")));
     if (!pattern.match(text).hasMatch() || !text.startsWith(prefix, Qt::CaseSensitive))
         return std::nullopt;
     return QByteArray::fromHex(text.toLatin1());

@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
@@ -125,6 +126,28 @@ TEST(AboutBox, SlidesInAndShowsTheVersion)
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(again->labelTop(), -550);
     EXPECT_TRUE(again->isSliding());
+}
+
+TEST(AboutBox, EscIsPassedOnAndOnlyOkOrClosingEndsIt)
+{
+    Window win(QM6430);
+    AboutBox *about = win.openAbout();
+    ASSERT_NE(about, nullptr);
+    QPointer<AboutBox> guard(about);
+    auto *okay = child<QPushButton>(about, QStringLiteral("Okay"));
+    QTest::keyClick(okay, Qt::Key_Escape);
+    QTest::keyClick(about, Qt::Key_Escape);
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(guard.isNull());
+    EXPECT_TRUE(about->isVisible());
+    EXPECT_EQ(win.window->aboutBox(), about);
+    // A code typed with an Esc in between: the Esc breaks it like any other key.
+    win.type(about, "OPENHAR");
+    QTest::keyClick(okay, Qt::Key_Escape);
+    win.type(about, "BECK");
+    EXPECT_TRUE(win.messages.texts.isEmpty());
+    about->close();
+    QTRY_VERIFY(win.window->aboutBox() == nullptr);
 }
 
 TEST(AboutBox, CodesSwitchModesAndTheWindowFollows)

@@ -271,3 +271,25 @@ TEST(MainWindowHelp, HelpButtonAnswersUnavailable)
     child<QPushButton>(&w, QStringLiteral("Button_Help"))->click();
     EXPECT_EQ(f.messages.texts, QStringList{QStringLiteral("Unavailable at this time.")});
 }
+
+TEST(PcSettingsPage, CaptionsShowTheirAccessKeyNotAnAmpersand)
+{
+    Fixture f;
+    MainWindow w(f.options());
+    w.load();
+    auto *page = child<QWidget>(&w, QStringLiteral("PcSettingsPage"));
+    // A label draws its "&" as an underline only when it has a buddy.
+    for (auto *label : page->findChildren<QLabel *>()) {
+        const QString text = label->text();
+        if (label->textFormat() == Qt::RichText || !QString(text).remove(QStringLiteral("&&")).contains(QLatin1Char('&')))
+            continue;
+        EXPECT_NE(label->buddy(), nullptr) << label->objectName().toStdString() << " shows " << text.toStdString();
+    }
+    for (const char *name : {"Label6_0", "Label6_1"}) {
+        auto *status = child<QLabel>(page, QString::fromLatin1(name));
+        EXPECT_EQ(status->text(), QStringLiteral("&Port Status:")) << name;
+        QLabel plain(QStringLiteral("Port Status:"));
+        plain.setFont(status->font());
+        EXPECT_EQ(status->sizeHint().width(), plain.sizeHint().width()) << name;
+    }
+}

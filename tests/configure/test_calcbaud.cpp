@@ -2,6 +2,7 @@
 // registers for every product group, and Update's effect on the page.
 #include "configure/ui/calcbauddialog.h"
 #include "configure/ui/calcbaudlauncher.h"
+#include "codec/codecfixtures.h"
 #include "support/guiharness.h"
 
 #include <QPushButton>
@@ -263,4 +264,68 @@ TEST(CalcBaud, ResultBoxesTakeOnlyTwoHexDigits)
     high->setFocus();
     QTest::keyClicks(high, QStringLiteral("1g2z3"));
     EXPECT_EQ(high->text(), QStringLiteral("12"));
+}
+
+TEST(CalcBaud, UpdateIsTheUsersChoiceLikeAPickInTheList)
+{
+    // A decode that stopped early leaves the register (and the QM6430's
+    // doubling) of the module shown before on the page; Update for that very
+    // rate still writes it, as a pick of the rate in the page's list does.
+    struct Case
+    {
+        int product;
+        EepromImage before; // shows 9600
+        EepromImage next;   // stops before its register is shown
+        const char *rate;
+        int address;
+        QByteArray written;
+    };
+    EepromImage qm6430Before = test::pageAImage({{0x40, 0xFF}, {0x41, 0xA4}, {0x4F, 0x00}});
+    EepromImage qm6430Next = test::pageAImage({{0x40, 0xFF}, {0x41, 0xF1}, {0x4F, 0x10}, {0xF4, 0x1A}});
+    EepromImage qm7310Before = test::imageWith({{0x42, 0xE8}});
+    EepromImage qm7310Next = test::imageWith({{0x42, 0x00}});
+    const Case cases[] = {
+        {QM6430, qm6430Before, qm6430Next, "9600", 0x40, QByteArray("\xFF\xA4", 2)},
+        {QM7310, qm7310Before, qm7310Next, "9600", 0x42, QByteArray("\xE8", 1)},
+    };
+    for (const Case &c : cases) {
+        Calc h(c.product);
+        h.codec->decode(c.before);
+        h.codec->decode(c.next);
+        ASSERT_FALSE(h.codec->staleFields(productInfo(c.product)->familyTab).isEmpty()) << c.product;
+        h.messages.texts.clear();
+        ASSERT_NE(h.open(), nullptr);
+        h.calculate(c.rate);
+        h.in<QPushButton>("Command1")->click();
+        EXPECT_TRUE(h.messages.texts.isEmpty()) << h.messages.texts.join(QLatin1Char('|')).toStdString();
+        EepromImage out = c.next;
+        QString field;
+        ASSERT_TRUE(h.codec->encode(&out, &field)) << field.toStdString();
+        EXPECT_EQ(out.bytes(c.address, int(c.written.size())).toHex(' '), c.written.toHex(' ')) << c.product;
+        if (c.product == QM6430) {
+            EXPECT_EQ(out.byte(0x4F) & 0x10, 0) << "the doubling Update chose (Off)";
+        }
+    }
+}
+
+TEST(CalcBaud, OneByteProductsLeaveBaudHighUnread)
+{
+    for (int product : {QM7310, QM7380, QM8150, QM8110}) {
+        for (const char *high : {"", "ZZ", "1FF", "12"}) {
+            Calc h(product);
+            CalcBaudDialog *d = h.open();
+            h.calculate("9600");
+            h.in<QLineEdit>("Baud_High")->setText(QString::fromLatin1(high));
+            EXPECT_TRUE(d->update()) << product << " " << high;
+            EXPECT_TRUE(h.messages.texts.isEmpty()) << product << " " << high;
+            EXPECT_EQ(h.find<QSpinBox>("VQ_Baud_UD_0")->value(), 0xE8) << product << " " << high;
+        }
+    }
+    // Baud Low is still read.
+    Calc h(QM8110);
+    CalcBaudDialog *d = h.open();
+    h.calculate("9600");
+    h.in<QLineEdit>("Baud_Low")->setText(QString());
+    EXPECT_FALSE(d->update());
+    EXPECT_EQ(h.messages.texts, QStringList{QStringLiteral("Baud Low must be a hexadecimal value from 0 to FF.")});
 }

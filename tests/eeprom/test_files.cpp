@@ -125,19 +125,73 @@ INSTANTIATE_TEST_SUITE_P(Table, EepromFilesMalformed, ::testing::Values(
     MalformedCase{"short dump", "a.ee", [](QByteArray f) { return firstLines(f, 255); }, "holds 255 bytes"},
     MalformedCase{"non-hex dump line", "a.ee", [](QByteArray f) { return replaceLine(f, 17, "G1"); }, "line 17"},
     MalformedCase{"dump value above FFh", "a.ee", [](QByteArray f) { return replaceLine(f, 3, "100"); }, "line 3"},
+    MalformedCase{"long dump line", "a.ee", [](QByteArray f) { return replaceLine(f, 4, "FFFFFFFF"); }, "line 4"},
+    MalformedCase{"very long dump line", "a.ee",
+                  [](QByteArray f) { return replaceLine(f, 6, QByteArray(5000, 'F')); }, "line 6"},
     MalformedCase{"blank dump line", "a.ee", [](QByteArray f) { return replaceLine(f, 5, ""); }, "line 5"},
-    MalformedCase{"extra dump line", "a.ee", [](QByteArray f) { return f + "00\r\n"; }, "line 257"},
-    MalformedCase{"empty file", "a.txt", [](QByteArray) { return QByteArray(); }, "line 1"},
-    MalformedCase{"no header", "a.txt", [](QByteArray f) { return f.mid(55); }, "line 1"},
-    MalformedCase{"wrong row label", "a.txt",
-                  [](QByteArray f) { return f.replace(55 + 4 * 73, 4, "0050"); }, "line 6"},
+    MalformedCase{"empty file", "a.txt", [](QByteArray) { return QByteArray(); }, "is empty"},
+    MalformedCase{"no header", "a.txt", [](QByteArray f) { return f.mid(55); }, "ends after line 16"},
     MalformedCase{"non-hex cell", "a.txt",
                   [](QByteArray f) { return f.replace(EepromPane::cellPosition(0x83), 2, "4G"); }, "line 10"},
     MalformedCase{"mis-laid cells", "a.txt",
                   [](QByteArray f) { return f.insert(55 + 2 * 73 + 5, ' '); }, "line 4"},
+    MalformedCase{"short row", "a.txt", [](QByteArray f) { return replaceLine(f, 7, "0050  11 22"); }, "line 7"},
     MalformedCase{"truncated", "a.txt", [](QByteArray f) { return firstLines(f, 10); }, "ends after line 10"},
-    MalformedCase{"dump loaded as text", "a.txt", [](QByteArray) { return dumpText(someBytes()); }, "line 1"},
-    MalformedCase{"trailing rubbish", "a.TXT", [](QByteArray f) { return f + "\r\nextra\r\n"; }, "line 19"}));
+    MalformedCase{"dump loaded as text", "a.txt", [](QByteArray) { return dumpText(someBytes()); }, "line 2"}));
+
+namespace {
+// The undefined-behaviour sanitizer calls this on each report it makes (in a
+// sanitizer build; elsewhere nothing calls it).
+int gUndefinedBehaviourReports = 0;
+} // namespace
+extern "C" void __ubsan_on_report()
+{
+    ++gUndefinedBehaviourReports;
+}
+
+TEST(EepromFiles, ALongDumpLineIsGivenUpAtItsFirstFault)
+{
+    // Read on to its end, a line of many digits overflowed the value it built.
+    const QByteArray good = dumpText(someBytes());
+    const int before = gUndefinedBehaviourReports;
+    for (const QByteArray &line : {QByteArray("FFFFFFFF"), QByteArray("7FFFFFFFFFFFFFFFFFFF"), QByteArray(60000, 'F')}) {
+        const EepromFileData data = parseDump(replaceLine(good, 9, line), QStringLiteral("a.ee"));
+        EXPECT_FALSE(data.ok) << line.left(20).constData();
+        EXPECT_TRUE(data.error.contains(QStringLiteral("line 9 is not one hexadecimal byte"))) << data.error.toStdString();
+    }
+    EXPECT_EQ(gUndefinedBehaviourReports, before);
+}
+
+TEST(EepromFiles, ReadersTakeTheBytesWhereverTheRestOfTheFileDiffers)
+{
+    // As the compare has always read them: the header and the row labels are
+    // not checked, and nothing after the 16th row or the 256th byte is read.
+    const QByteArray bytes = someBytes();
+    const QByteArray text = EepromPane::render(bytes);
+    const QByteArray dump = dumpText(bytes);
+    const struct
+    {
+        const char *name;
+        const char *fileName;
+        QByteArray content;
+    } cases[] = {
+        {"other header", "a.txt", replaceLine(text, 1, "my module, read on Tuesday")},
+        {"no header text", "a.txt", replaceLine(text, 1, "")},
+        {"other row label", "a.txt", QByteArray(text).replace(55 + 4 * 73, 4, "0050")},
+        {"tab between cells", "a.txt", QByteArray(text).replace(55 + 3 * 73 + 4, 1, "\t")},
+        {"no character column", "a.txt", replaceLine(text, 3, text.split('\n')[2].left(53))},
+        {"lines after the last row", "a.TXT", text + "\r\nextra\r\nZZ ZZ\r\n"},
+        {"lines after the 256th byte", "a.ee", dump + "00\r\nnot a byte\r\n"},
+    };
+    QTemporaryDir dir;
+    for (const auto &c : cases) {
+        const QString path = dir.filePath(QString::fromLatin1(c.fileName));
+        ASSERT_TRUE(writeRaw(path, c.content));
+        const EepromFileData data = readEepromFile(path);
+        ASSERT_TRUE(data.ok) << c.name << ": " << data.error.toStdString();
+        EXPECT_EQ(data.bytes, bytes) << c.name;
+    }
+}
 
 TEST(EepromFiles, MissingAndOversizedFilesAreRefused)
 {
@@ -217,6 +271,9 @@ TEST(EepromArchive, DateAndTimeInTheSystemsFormsOrFixedWhenTheyCannotStandInTheL
         {QLocale(QLocale::English, QLocale::UnitedKingdom), "05/03/2024", "17:08:09"},
         {QLocale::c(), "5 Mar 2024", "17:08:09"},
         {QLocale(QLocale::Arabic, QLocale::Egypt), "2024-03-05", "17:08:09"}, // digits beyond Latin-1
+        // The zone goes with the brackets around it: "H:mm:ss (t)".
+        {QLocale(QLocale::Catalan, QLocale::Spain), "5/3/24", "17:08:09"},
+        {QLocale(QLocale::Spanish, QLocale::Spain), "5/3/24", "17:08:09"},
     };
     for (const Case &c : cases) {
         const QList<QByteArray> fields = archiveLine(image, when, QStringLiteral("x"), c.locale).chopped(2).split(',');
@@ -224,6 +281,13 @@ TEST(EepromArchive, DateAndTimeInTheSystemsFormsOrFixedWhenTheyCannotStandInTheL
         EXPECT_EQ(fields[256], c.date) << c.locale.name().toStdString();
         EXPECT_EQ(fields[257], c.time) << c.locale.name().toStdString();
     }
+    // "Bh:mm:ss [t]": no empty brackets left behind.
+    const QByteArray taiwan
+        = archiveLine(image, when, QStringLiteral("x"), QLocale(QLocale::Chinese, QLocale::TraditionalChineseScript, QLocale::Taiwan))
+              .chopped(2)
+              .split(',')
+              .value(257);
+    EXPECT_TRUE(taiwan.endsWith("17:08:09")) << taiwan.constData();
 }
 
 TEST(EepromArchive, FirstReadStartsTheFileAndWritesAddLines)

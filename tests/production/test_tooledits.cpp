@@ -52,6 +52,8 @@ TEST(ScannedAddress, TwelveHexDigitsWithThePrefix)
         {"00A83C 00010", nullptr},
         {" 00A83C00001", nullptr},
         {"00A83D000010", nullptr}, // another maker's prefix
+        {"00A83C000010\n", nullptr},     // a scanner's line end is a 13th character
+        {"00A83C000010\r\n", nullptr},
         {"", nullptr},
     };
     for (const auto &c : cases) {
@@ -75,7 +77,8 @@ TEST(ScannedAddress, PrefixSettingFallsBackToTheMakersPrefix)
         const char *stored;
         const char *used;
     } cases[] = {{"112233", "112233"},  {"00A83C", "00A83C"}, {"", "00A83C"},      {"11223", "00A83C"},
-                 {"1122334", "00A83C"}, {"11223g", "00A83C"}, {"00a83c", "00A83C"}};
+                 {"1122334", "00A83C"}, {"11223g", "00A83C"}, {"00a83c", "00A83C"},
+                 {"112233\n", "00A83C"}};
     for (const auto &c : cases)
         EXPECT_EQ(prefixFromSetting(QString::fromLatin1(c.stored)), QString::fromLatin1(c.used)) << c.stored;
 }
@@ -225,7 +228,7 @@ TEST(ToolProducts, EachToolTakesOnlyTheProductsItIsMadeFor)
               QStringLiteral("\"Pairing\" is made for the QM7310, QM7380, QM6410, QM8150-5 and QM8110-250, not for the "
                              "QM6430 chosen.  Nothing was read or written."));
     EXPECT_EQ(refusalText(ProductionTool::RandomPairing, NoProduct),
-              QStringLiteral("\"Rdm ChnSys\" is made for the QM6430, not for no product chosen.  Nothing was read "
+              QStringLiteral("\"Rdm ChnSys\" is made for the QM6430, and no product is chosen.  Nothing was read "
                              "or written."));
     EXPECT_EQ(refusalText(ProductionTool::TempTables, QM7310),
               QStringLiteral("Changes not updated.  Failed to calculate changes.  Use a different radio."));

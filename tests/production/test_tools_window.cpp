@@ -158,6 +158,8 @@ TEST(ScannedAddresses, AnythingButTwelveDigitsWithThePrefixIsRefusedBeforeAnyRea
         {"PairingButton", {QStringLiteral("00a83c000010"), kB}},
         {"PairingButton", {kA, QStringLiteral("00A83C00002X")}},
         {"TesterButton", {QStringLiteral("00A83C00001")}},
+        {"TesterButton", {QStringLiteral("00A83C000010\n")}}, // a scanner's line end
+        {"PairingButton", {kA, kB + QLatin1Char('\n')}},
         {"TesterButton", {QStringLiteral("")}},
     };
     for (const auto &c : cases) {
@@ -290,6 +292,51 @@ TEST(TempTablesTool, AFailedWriteSaysChangesNotUpdated)
     EXPECT_TRUE(w.messages.texts.at(w.messages.texts.size() - 2).startsWith(QStringLiteral("EEPROM corruption")))
         << w.messages.texts.join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(sim.eeprom(), before);
+}
+
+TEST(ToolsAndTheGuiView, EditsAreWrittenAsTheyAreWithoutADecodeInBetween)
+{
+    // A module whose EEPROM the GUI view complains about: the complaints
+    // come once for each read the tool makes, not again for its own edits.
+    const struct
+    {
+        const char *button;
+        int product;
+        QStringList inputs;
+        bool readsAfter; // the tool reads the module again after its write
+    } cases[] = {
+        {"PairingButton", QM7310, {kA, kA}, true}, // no partner: 41h stays as read
+        {"TesterButton", QM8150, {kA}, true},
+        {"Prgm_Temp", QM6410, {}, false},
+    };
+    for (const auto &c : cases) {
+        ModsimProcess sim(simArgs(c.product, Transport::Tcp, {QStringLiteral("--image"), QStringLiteral("pattern")}));
+        ASSERT_TRUE(sim.ready());
+        ToolWindow w(sim, c.product);
+        w.setAt(true);
+        auto complaints = [&w] { return int(w.messages.texts.size() - w.toolMessages().size()); };
+        w.read();
+        const int perRead = complaints();
+        ASSERT_GT(perRead, 0) << c.button << ": the module must give the GUI view something to say";
+
+        w.messages.texts.clear();
+        w.messages.inputs = c.inputs;
+        w.messages.answers = {Messages::Answer::Ok};
+        w.click(c.button);
+        const int duringTool = complaints();
+        const QStringList said = w.toolMessages();
+        ASSERT_FALSE(said.isEmpty()) << c.button;
+        EXPECT_TRUE(said.last().contains(QLatin1String("programmed successfully"))
+                    || said.last() == QLatin1String(kChangesUpdated))
+            << c.button << ": " << said.join(QLatin1Char('|')).toStdString();
+
+        // What the read after the write says of the module as written.
+        w.messages.texts.clear();
+        w.read();
+        const int afterWrite = complaints();
+        EXPECT_EQ(duringTool, perRead + (c.readsAfter ? afterWrite : 0)) << c.button;
+        EXPECT_EQ(w.image(), sim.eeprom()) << c.button;
+    }
 }
 
 TEST(VersionTool, ProgramsTheVersionByteAndAlwaysLeavesCommandMode)

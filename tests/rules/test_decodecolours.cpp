@@ -7,6 +7,8 @@
 #include "configure/ui/colourrulespainter.h"
 #include "support/guiharness.h"
 
+#include <QComboBox>
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -93,7 +95,7 @@ TEST(DecodeColours, PageBDestinationDecidesLast)
 
 }
 
-TEST(DecodeColours, PageBColoursFollowWhatRanBefore)
+TEST(DecodeColours, PageBColoursFollowTheValuesShownNotThePageBefore)
 {
     // Stream, Server, both flags. On a fresh page the destination's text
     // changes last and applies S7: Auto Destination red, Broadcast normal.
@@ -103,13 +105,47 @@ TEST(DecodeColours, PageBColoursFollowWhatRanBefore)
     expectPageBAddressing(fresh, R, N, G, G, G);
 
     // After a Client image with the same flags and destination only the
-    // function list changes, and in Stream mode it writes only the retry
-    // rows: the S8 colours of the Client image stay.
+    // function list changes, and in Stream mode its handler writes only the
+    // retry rows; the rules then run once on what is shown, so the Server
+    // image ends as it does on a fresh page, not with the Client's S8.
     DecodedPages again(QM7310);
     again.decode(pageBImage(false, 1, true, true, kOne));
     expectPageBAddressing(again, N, R, G, G, G);
     again.decode(server);
-    expectPageBAddressing(again, N, R, G, G, G);
+    expectPageBAddressing(again, R, N, G, G, G);
+}
+
+TEST(DecodeColours, InterfaceTimeoutIsJudgedAtTheRateTheDecodeShows)
+{
+    // The decode sets the Interface Timeout row before the baud register, so
+    // while the row's rule ran the list still showed the page before.
+    const struct
+    {
+        int product;
+        const char *shownBefore;
+        int divisor;
+        int timeout;
+        const char *shownAfter;
+        RuleColour colour;
+    } cases[] = {
+        {QM7380, "1200", 0xE8, 8, "9600", N}, // 4 ms against about 2 ms
+        {QM7310, "1200", 0xE8, 8, "9600", N},
+        {QM8110, "9600", 0x40, 8, "1200", R}, // 4 ms against about 17 ms
+        {QM7380, "9600", 0xE8, 4, "9600", R}, // 2 ms at 9600
+    };
+    for (const auto &c : cases) {
+        DecodedPages b(c.product);
+        auto *list = b.page()->findChild<QComboBox *>(QStringLiteral("VQ_Baud_Comb_Box_2"));
+        ASSERT_NE(list, nullptr);
+        list->setCurrentIndex(list->findText(QString::fromLatin1(c.shownBefore)));
+        ASSERT_EQ(list->currentText(), QString::fromLatin1(c.shownBefore));
+        EepromImage image = pageBImage(false, 0, false, false, kOne);
+        image.setByte(0x42, quint8(c.divisor));
+        image.setByte(0x58, quint8(c.timeout));
+        b.decode(image);
+        EXPECT_EQ(list->currentText(), QString::fromLatin1(c.shownAfter)) << c.product;
+        b.expectRow(344, c.colour, c.shownBefore);
+    }
 }
 
 TEST(DecodeColours, PageBStreamBroadcastDestination)

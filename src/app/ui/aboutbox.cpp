@@ -186,6 +186,11 @@ void AboutBox::keyPressEvent(QKeyEvent *event)
     if (event != mSeenByButton)
         takeKey(event);
     mSeenByButton = nullptr;
+    // Only "OK" or closing the window ends it: Esc is a key like any other.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        event->ignore();
+        return;
+    }
     QDialog::keyPressEvent(event);
 }
 

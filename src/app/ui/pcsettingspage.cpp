@@ -227,6 +227,9 @@ void PcSettingsPage::buildPort(int i, QGroupBox *box)
     mLabel7[i] = new QLabel(QStringLiteral("Closed"), box);
     mLabel7[i]->setObjectName(name("Label7", i));
     mLabel7[i]->setTextFormat(Qt::PlainText);
+    // A caption shows its access key underlined, not as "&", only with a
+    // buddy; the state it names takes no focus, so the key moves none.
+    mLabel6[i]->setBuddy(mLabel7[i]);
     grid->addWidget(mLabel6[i], row, 0);
     grid->addWidget(mLabel7[i], row++, 1);
 

@@ -4,6 +4,7 @@
 #include "base/sharedstate.h"
 #include "params/baudmath.h"
 #include "params/configurestate.h"
+#include "params/ui/configurepage.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -170,14 +171,17 @@ bool CalcBaudDialog::update()
         close();
         return true;
     }
+    // The one-byte group's register is the low byte alone: its Baud High is
+    // not read, whatever it holds.
+    const bool oneByte = group == Group::OneByte;
     int high = 0;
     int low = 0;
-    if (!readByte(mHigh, &high) || !readByte(mLow, &low)) {
-        mMessages.tell(tr("Baud High and Baud Low must be hexadecimal values from 0 to FF."));
+    if (!readByte(mLow, &low) || (!oneByte && !readByte(mHigh, &high))) {
+        mMessages.tell(oneByte ? tr("Baud Low must be a hexadecimal value from 0 to FF.")
+                               : tr("Baud High and Baud Low must be hexadecimal values from 0 to FF."));
         return false;
     }
-    // The one-byte group's register is the low byte alone.
-    const int value = group == Group::OneByte ? low : high * 256 + low;
+    const int value = oneByte ? low : high * 256 + low;
     const int minimum = baud::registerMinimum(group) > 0 || group == Group::OneByte ? 1 : 0;
     const int maximum = baud::registerMaximum(group);
     if (value < minimum || value > maximum) {
@@ -189,15 +193,21 @@ bool CalcBaudDialog::update()
     const QString target = group == Group::Qm6430 ? QStringLiteral("Baud_UD")
                          : group == Group::Qm6490 ? QStringLiteral("VQ_Baud_UD_1")
                                                   : QStringLiteral("VQ_Baud_UD_0");
+    // What Update sets is the user's choice, as a pick in the page's rate
+    // list is: written by the next encode even where it equals what the page
+    // showed (a register a stopped decode left from the module before).
     auto *reg = mWindow->findChild<QSpinBox *>(target);
     if (group == Group::Qm6430) {
         if (auto *doubling = mWindow->findChild<QCheckBox *>(QStringLiteral("Baud_Check"))) {
             BaudUpdateGuard guard(mState);
             doubling->setChecked(mDouble->currentIndex() == 1);
+            ConfigurePage::noteUserAction(doubling);
         }
     }
-    if (reg)
+    if (reg) {
         reg->setValue(value);
+        ConfigurePage::noteUserAction(reg);
+    }
     // The rate list shows the register's rate even when the register kept
     // its value (only the doubling changed, or nothing at all).
     mState.notifyBaudRegisterSet();

@@ -78,6 +78,16 @@ void PageAColourRules::run(PageARule rule)
     mPainter.apply(pageAColours(rule, inputs()));
 }
 
+void PageAColourRules::runFor(const QString &control)
+{
+    for (const Binding &b : kBindings) {
+        if (control == QLatin1String(b.control)) {
+            run(b.rule);
+            return;
+        }
+    }
+}
+
 PageAColourRules *attachPageAColourRules(QWidget *page, const ColourRulesContext &context)
 {
     if (!page || page->objectName() != QLatin1String("ConfigurePageA"))

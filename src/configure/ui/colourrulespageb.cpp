@@ -91,6 +91,16 @@ void PageBColourRules::run(PageBRule rule)
     mPainter.apply(pageBColours(rule, inputs()));
 }
 
+void PageBColourRules::runFor(const QString &control)
+{
+    for (const Binding &b : kBindings) {
+        if (control == QLatin1String(b.control)) {
+            run(b.rule);
+            return;
+        }
+    }
+}
+
 PageBColourRules *attachPageBColourRules(QWidget *page, const ColourRulesContext &context)
 {
     if (!page || page->objectName() != QLatin1String("ConfigurePageB"))

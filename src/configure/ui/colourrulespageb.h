@@ -26,6 +26,8 @@ public:
 
     /// Runs the handler of \a rule as a change of its control would.
     void run(PageBRule rule);
+    /// Runs the handler of the control named \a control, if it has one.
+    void runFor(const QString &control);
 
     /// What the rules read now.
     PageBColourInputs inputs() const;

@@ -9,6 +9,7 @@
 #include "params/ui/configurepage.h"
 #include "params/ui/productfields.h"
 
+#include <QPointer>
 #include <QTabWidget>
 
 namespace veltrio {
@@ -44,6 +45,30 @@ ConfigurePages buildConfigurePages(QWidget *window, QTabWidget *tabs, SharedStat
     const ColourRulesContext colours{shared, &built.fields->table()};
     built.rulesA = attachPageAColourRules(built.pages[0], colours);
     built.rulesB = attachPageBColourRules(built.pages[1], colours);
+
+    // A decode sets the controls one after the other, and each rule runs on
+    // what the page shows at that moment: a control the decode has not
+    // reached yet still shows the page before (the rate list when the
+    // Interface Timeout row is set, say). Once it is done, each rule runs
+    // again on the values shown, in the order the decode set the controls.
+    QObject::connect(built.state, &ConfigureState::decoded, built.rowEditor,
+                     [rulesA = QPointer<PageAColourRules>(built.rulesA),
+                      rulesB = QPointer<PageBColourRules>(built.rulesB),
+                      rows = QPointer<GenericRowEditor>(built.rowEditor)](int pageIndex, const QStringList &controls) {
+                         static const QString kRowBox = QStringLiteral("Generic_TextBox_");
+                         for (const QString &control : controls) {
+                             if (control.startsWith(kRowBox)) {
+                                 bool ok = false;
+                                 const int index = control.mid(kRowBox.size()).toInt(&ok);
+                                 if (ok && rows)
+                                     rows->runRowRules(index);
+                             } else if (pageIndex == 0 && rulesA) {
+                                 rulesA->runFor(control);
+                             } else if (pageIndex == 1 && rulesB) {
+                                 rulesB->runFor(control);
+                             }
+                         }
+                     });
 
     // The baud-rate calculator of the three "Calc Baud" buttons.
     built.calcBaud = new CalcBaudLauncher(window, editorPaneShown(window, shared), *shared, *built.state, *messages);

@@ -45,6 +45,9 @@ public:
     int formatMenuField() const { return mFormatMenuField; }
     QString savedText() const { return mSavedText; }
 
+    /// Runs the colour rules of row \a index as a change of its text would.
+    void runRowRules(int index) { textChanged(index); }
+
     /// Colours a control's text.
     static void setTextColour(QWidget *w, TextColour colour);
     static QColor colourOf(TextColour colour);

@@ -164,11 +164,16 @@ void GuiViewCodec::decodeInto(int pageIndex, int product, const EepromImage &ima
         return;
     const codec::DecodeResult result
         = codec::decodeGuiView(product, image, mFields.table(), codec::Formats::of(mConfigure));
-    for (const codec::Step &step : result.steps)
+    QStringList controls; // in the order the decode set them
+    for (const codec::Step &step : result.steps) {
         apply(p, step);
+        if (!step.control.isEmpty() && !controls.contains(step.control))
+            controls.append(step.control);
+    }
     // What the page now shows of the module before, if anything.
     mStale[pageIndex].record(product, result, readViewState(p), mFields.table(), codec::Formats::of(mConfigure),
                              image);
+    mConfigure.notifyDecoded(pageIndex, controls);
 }
 
 bool GuiViewCodec::encodeFrom(int pageIndex, int product, EepromImage *image, QString *field)

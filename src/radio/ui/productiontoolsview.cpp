@@ -119,26 +119,28 @@ bool ProductionToolsView::read()
     return mParts.operations->readRadio(mLink, toolOptions());
 }
 
-void ProductionToolsView::show(const EepromImage &image)
+void ProductionToolsView::show(const EepromImage &image, bool decode)
 {
     EepromEditor &editor = *mParts.editor;
     mParts.state->eepromImage = image;
-    // The first image in a still empty GUI view runs every feature box's handler.
-    if (mFirstImage)
-        editor.codec().resetFeatureChecks();
-    mFirstImage = false;
-    editor.codec().decode(image);
+    if (decode) {
+        // The first image in a still empty GUI view runs every feature box's handler.
+        if (mFirstImage)
+            editor.codec().resetFeatureChecks();
+        mFirstImage = false;
+        editor.codec().decode(image);
+    }
     editor.buildEditorPane();
     editor.selectEditorByte(editor.pane().selectedAddress());
 }
 
-bool ProductionToolsView::writeImage(const EepromImage &image, bool confirm)
+bool ProductionToolsView::writeImage(const EepromImage &image, bool confirm, bool decode)
 {
     if (confirm
         && mParts.messages->show(writeradio::confirmationText(mParts.state->productIndex), Messages::Buttons::OkCancel)
                != Messages::Answer::Ok)
         return false;
-    show(image);
+    show(image, decode);
     return mParts.operations->writeRadio(mLink, true, toolOptions());
 }
 
@@ -178,7 +180,7 @@ bool ProductionToolsView::pairing()
     if (!read())
         return false;
     const QDate date = today();
-    if (!writeImage(pairingEdits(mParts.state->eepromImage, *module, *partner, date), false) || !read())
+    if (!writeImage(pairingEdits(mParts.state->eepromImage, *module, *partner, date), false, false) || !read())
         return false;
     tell(*partner != *module ? pairedText(moduleText, partnerText) : programmedText(moduleText));
     return true;
@@ -197,7 +199,7 @@ bool ProductionToolsView::progMac()
         tell(latin1(kInvalidAddress));
         return false;
     }
-    if (!read() || !writeImage(progMacEdits(mParts.state->eepromImage, *module), false) || !read())
+    if (!read() || !writeImage(progMacEdits(mParts.state->eepromImage, *module), false, false) || !read())
         return false;
     tell(programmedText(moduleText));
     return true;
@@ -218,7 +220,7 @@ bool ProductionToolsView::randomPairing()
         return false;
     const QByteArray client = qm6430Address(mParts.state->eepromImage);
     const RandomPairing pairing = drawRandomPairing(*random);
-    if (!writeImage(randomClientEdits(mParts.state->eepromImage, pairing), true))
+    if (!writeImage(randomClientEdits(mParts.state->eepromImage, pairing), true, true))
         return false;
 
     // The server: another module on the same link.
@@ -231,7 +233,7 @@ bool ProductionToolsView::randomPairing()
                  .arg(addressText(client)));
         return false;
     }
-    return writeImage(randomServerEdits(mParts.state->eepromImage, client, pairing), true);
+    return writeImage(randomServerEdits(mParts.state->eepromImage, client, pairing), true, true);
 }
 
 bool ProductionToolsView::programTemp()
@@ -241,7 +243,7 @@ bool ProductionToolsView::programTemp()
         return false;
     if (!read())
         return false;
-    const bool ok = writeImage(temperatureTableEdits(mParts.state->eepromImage), true);
+    const bool ok = writeImage(temperatureTableEdits(mParts.state->eepromImage), true, false);
     tell(ok ? latin1(kChangesUpdated) : latin1(kChangesNotUpdated) + latin1(kWriteFailed));
     return ok;
 }

@@ -32,7 +32,7 @@ class SharedState;
 /// Each tool works on the module at the active link: it refuses a product it
 /// is not made for, reads the module's EE area with Read Radio, makes its
 /// edits to the image (pure functions of production::), shows the result in
-/// the page and writes it unchanged with the quiet Write Radio. It says it
+/// the pane and writes it unchanged with the quiet Write Radio. It says it
 /// succeeded only when every read and write it made succeeded. While a tool
 /// runs, the tools' buttons are disabled.
 class ProductionToolsView : public QObject
@@ -73,11 +73,15 @@ private:
     /// on the link, whatever the page has chosen.
     RadioOptions toolOptions() const;
     bool read();
-    /// Puts \a image into the working image, the GUI view and the pane.
-    void show(const EepromImage &image);
+    /// Puts \a image into the working image and the pane and, with \a decode,
+    /// into the GUI view.
+    void show(const EepromImage &image, bool decode);
     /// Shows \a image and writes it as it is; with \a confirm, Write Radio's
-    /// confirmation is asked first.
-    bool writeImage(const EepromImage &image, bool confirm);
+    /// confirmation is asked first. Only Rdm ChnSys decodes its edits into the
+    /// GUI view before the write; the other tools write the image as edited
+    /// and leave the GUI view to the read that follows (a decode in between
+    /// would show the module's complaints a second time).
+    bool writeImage(const EepromImage &image, bool confirm, bool decode);
     /// Asks for a scanned address; false for Cancel.
     bool ask(const char *prompt, QString *text);
     QString prefix() const;
