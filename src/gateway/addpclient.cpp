@@ -172,6 +172,7 @@ int AddpClient::search(int quietMs, int maxMs)
     // The search ends once no new gateway has answered for quietMs.
     QTimer quiet;
     quiet.setSingleShot(true);
+    quiet.setTimerType(Qt::PreciseTimer);
     qsizetype seen = 0;
     Waiter w(maxMs);
     w.wakeOn(mSocket, &QUdpSocket::readyRead);

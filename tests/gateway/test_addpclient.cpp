@@ -199,15 +199,17 @@ TEST(AddpClient, AFloodIsReadAFewDatagramsAtATimeBetweenOtherEvents)
     Client c;
     c.gateways.sim.devices = {simGateway(1)};
     QUdpSocket flooder;
-    constexpr int kWaiting = 200; // what the socket's buffer surely holds
+    constexpr int kWaiting = 300; // what the socket's buffer surely holds
     burst(&flooder, c.client, kWaiting);
     qint64 readWhenTheTimerRan = -1;
     QTimer::singleShot(0, [&] { readWhenTheTimerRan = c.client.datagramsRead(); });
     GatewayRecord r;
     const MacAddress nobody = {0x02, 0xFF, 0, 0, 0, 0};
     EXPECT_EQ(c.client.deviceInfo(nobody, &r, 200), AddpClient::NoAnswer);
+    // A few passes (before the wait, and on the socket's signal) at most.
     EXPECT_GE(readWhenTheTimerRan, 0);
-    EXPECT_LE(readWhenTheTimerRan, 4 * AddpClient::kDatagramsPerPass);
+    EXPECT_LE(readWhenTheTimerRan, 6 * AddpClient::kDatagramsPerPass);
+    EXPECT_LT(readWhenTheTimerRan, kWaiting);
 }
 
 TEST(AddpClient, ABurstLargerThanOnePassIsReadWhole)

@@ -212,6 +212,18 @@ TEST(GatewaySave, ARefusedRestartIsAFailureWithTheGatewaysAnswer)
     EXPECT_EQ(current.ip, 42u);
 }
 
+TEST(GatewaySave, ARestartLeftUnansweredIsJudgedByThePolls)
+{
+    // A gateway may go down before its answer to the restart is out.
+    Save s;
+    s.client.setReplyDeadlineMs(50); // nothing is meant to arrive
+    s.gateways.sim.devices[0].rebootUnanswered = true;
+    GatewayRecord current;
+    EXPECT_EQ(s.save.run(s.request(1), &current), GatewaySave::Outcome::Saved);
+    EXPECT_EQ(s.gateways.sim.requestTypes, (QList<int>{3, 7, 5, 1}));
+    EXPECT_EQ(s.messages.texts, QStringList{QString::fromLatin1(gatewaytexts::kUpdated)});
+}
+
 TEST(GatewaySave, AGatewayThatDoesNotReportWhatWasWrittenIsNotSaved)
 {
     struct Case

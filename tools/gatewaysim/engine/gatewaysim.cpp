@@ -158,6 +158,8 @@ void Simulator::answerSet(int type, const QByteArray &payload)
         ++d->reboots;
         d->quietLeft = d->quietAfterReboot;
         d->staleLeft = d->staleAfterReboot;
+        if (d->rebootUnanswered)
+            return;
     }
     queue(outcome(type + 1, *d, true, 0, "Operation Successful"));
 }

@@ -24,6 +24,7 @@ struct Device
     int quietAfterReboot = 0;    ///< searches ignored after a restart; -1 all of them
     bool refuseSettings = false; ///< answers a set with a failure
     bool refuseReboot = false;   ///< answers a restart with "Reboot refused"
+    bool rebootUnanswered = false; ///< restarts without answering first
     bool ignoreSettings = false; ///< answers a set as done but keeps what it had
     bool dhcpAlwaysOn = false;   ///< a DHCP request turns DHCP on whatever its mode byte says
     QByteArray leaseIp;          ///< with DHCP on, the address it reports (when not empty)
