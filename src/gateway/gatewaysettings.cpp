@@ -53,7 +53,7 @@ GatewaySettings GatewaySettings::read(SettingsStore *store, QStringList *badKeys
     }
     if (!reason.isEmpty()) {
         s.password.clear();
-        s.passwordProblem = gatewaytexts::passwordUnusable(QString::fromLatin1(kPasswordKey), QString::fromLatin1(kSection),
+        s.passwordProblem = gatewaytexts::passwordUnusable(QString::fromLatin1(kPasswordKey), section,
                                                            store->fileName(), reason);
     }
     return s;

@@ -180,10 +180,10 @@ void Simulator::flood()
         const Outgoing o = mOut.takeFirst();
         mSocket.writeDatagram(o.datagram, o.to, o.port);
     }
-    QByteArray mac = QByteArray::fromHex("00409df00000");
-    QByteArray p = field(0x01, mac) + field(0x02, QByteArray::fromHex("0a0b0000")) + field(0x03, QByteArray::fromHex("ffff0000"))
-        + field(0x0B, QByteArray::fromHex("0a0b0001")) + field(0x0D, "Lanquay ME") + field(0x10, QByteArray(1, char(0)))
-        + field(0x14, word(0x0200));
+    const QByteArray mac = QByteArray::fromHex("00409df00000");
+    const QByteArray p = field(0x01, mac) + field(0x02, QByteArray::fromHex("0a0b0000"))
+        + field(0x03, QByteArray::fromHex("ffff0000")) + field(0x0B, QByteArray::fromHex("0a0b0001"))
+        + field(0x0D, "Lanquay ME") + field(0x10, QByteArray(1, char(0))) + field(0x14, word(0x0200));
     QByteArray answer = frame(0x0002, p);
     // Where the MAC's last two bytes and the address's last two bytes are.
     const int macAt = 8 + 2 + 4;
