@@ -71,11 +71,17 @@ bool AddpClient::open()
     }
     socket->setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, QVariant(kReceiveBuffer));
     mSocket = socket;
+    mDatagramsRead = 0;
     connect(mSocket, &QUdpSocket::readyRead, this, &AddpClient::readDatagrams);
     mError.clear();
     qCDebug(lcGateway) << "discovery socket open on port" << mSocket->localPort() << "for"
                        << mTarget.address.toString() << mTarget.port;
     return true;
+}
+
+quint16 AddpClient::localPort() const
+{
+    return mSocket ? mSocket->localPort() : 0;
 }
 
 bool AddpClient::isOpen() const
@@ -119,8 +125,11 @@ bool AddpClient::send(const QByteArray &frame)
 
 void AddpClient::readDatagrams()
 {
-    while (mSocket && mSocket->hasPendingDatagrams()) {
+    // A bounded number per pass: the socket signals again while more are
+    // waiting, after the timers and other events of this turn have run.
+    for (int n = 0; n < kDatagramsPerPass && mSocket && mSocket->hasPendingDatagrams(); ++n) {
         const QNetworkDatagram d = mSocket->receiveDatagram(addp::kMaxDatagram);
+        ++mDatagramsRead;
         const std::optional<addp::Frame> frame = addp::parse(d.data());
         if (!frame || frame->type % 2 == 1)
             continue; // no frame, or a request (our own, heard back)
@@ -163,6 +172,7 @@ int AddpClient::search(int quietMs, int maxMs)
     // The search ends once no new gateway has answered for quietMs.
     QTimer quiet;
     quiet.setSingleShot(true);
+    quiet.setTimerType(Qt::PreciseTimer);
     qsizetype seen = 0;
     Waiter w(maxMs);
     w.wakeOn(mSocket, &QUdpSocket::readyRead);

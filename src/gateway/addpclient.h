@@ -20,7 +20,9 @@ class Flag;
 /// group, or a single address such as 127.0.0.1 with a simulated gateway).
 ///
 /// Every call waits for its answer in a local event loop (the window stays
-/// alive) until its own deadline or the stop flag. A reply counts only when
+/// alive) until its own deadline or the stop flag. Datagrams are read a few
+/// at a time between other events, so a flood of them neither freezes the
+/// window nor holds a call past its deadline. A reply counts only when
 /// it is a well-formed frame of the expected type and, for a call about one
 /// gateway, carries that gateway's MAC; a search lists each MAC once.
 class AddpClient : public QObject
@@ -47,6 +49,8 @@ public:
     static constexpr int kMaxGateways = 1024;
     /// How long a set or restart waits for its answer unless told otherwise.
     static constexpr int kDefaultReplyDeadlineMs = 2000;
+    /// The most datagrams read in one go before other events get their turn.
+    static constexpr int kDatagramsPerPass = 32;
 
     explicit AddpClient(QObject *parent = nullptr);
     ~AddpClient() override;
@@ -85,6 +89,11 @@ public:
     /// The gateway's own text in its last answer to a set or restart ("" when none).
     QString lastMessage() const { return mLastMessage; }
 
+    /// The local port the socket is bound to (0 while closed).
+    quint16 localPort() const;
+    /// How many datagrams have been read since the socket was opened.
+    qint64 datagramsRead() const { return mDatagramsRead; }
+
 private:
     struct Pending;
     bool send(const QByteArray &frame);
@@ -102,6 +111,7 @@ private:
     QList<GatewayRecord> mResults;
     QString mError;
     QString mLastMessage;
+    qint64 mDatagramsRead = 0;
 };
 
 } // namespace veltrio

@@ -54,33 +54,62 @@ GatewaySave::Outcome GatewaySave::run(const GatewaySaveRequest &request, Gateway
         mMessages->tell(gatewaytexts::saveFailed(mClient->lastMessage()));
         return Outcome::Failed;
     }
-    mClient->reboot(request.mac, request.password); // the gateway may go down before it answers
+    // A restart the gateway refuses leaves the new settings out of effect.
+    // One that goes unanswered may still have happened (the gateway can go
+    // down before its answer is out): the polls tell.
+    result = mClient->reboot(request.mac, request.password);
     if (stopped())
         return Outcome::Stopped;
+    if (result == AddpClient::Refused) {
+        mMessages->tell(gatewaytexts::rebootRefused(mClient->lastMessage()));
+        return Outcome::Failed;
+    }
 
-    // Poll until the gateway answers again; the first poll right away.
+    // Poll until the gateway answers again with what was written; the first
+    // poll right away. One that answers with other settings may not have
+    // restarted yet, so the polls go on until the time is up.
     report(0);
     const qint64 start = mClock();
     qint64 elapsed = 0;
     bool answered = false;
+    bool applied = false;
     GatewayRecord record;
     do {
-        answered = mClient->deviceInfo(request.mac, &record, mTiming.pollDeadlineMs) == 0;
+        answered = mClient->deviceInfo(request.mac, &record, mTiming.pollDeadlineMs) == AddpClient::Done;
+        applied = answered && reportsWritten(record, request);
         mPause(mTiming.pauseMs);
         if (stopped())
             return Outcome::Stopped;
         elapsed = mClock() - start;
         report(int(baud::roundHalfEven(double(elapsed) / double(mTiming.limitMs) * 100.0)));
-    } while (!answered && elapsed < mTiming.limitMs);
+    } while (!applied && elapsed < mTiming.limitMs);
 
-    if (!answered) {
+    // A gateway back with the settings written counts as saved even when its
+    // answer came with the last poll, after the time was up.
+    if (!applied) {
+        if (answered) {
+            qCDebug(lcGateway) << "gateway" << macText(request.mac) << "reports" << addressText(record.ip)
+                               << "dhcp" << record.dhcp;
+            mMessages->tell(gatewaytexts::settingsNotApplied(record));
+            return Outcome::NotApplied;
+        }
         mMessages->tell(QString::fromLatin1(gatewaytexts::kRebootTimeout));
         return Outcome::TimedOut;
     }
     report(100);
-    mMessages->tell(QString::fromLatin1(gatewaytexts::kUpdated));
     *current = record;
+    if (saved)
+        saved(record);
+    mMessages->tell(QString::fromLatin1(gatewaytexts::kUpdated));
     return Outcome::Saved;
+}
+
+bool GatewaySave::reportsWritten(const GatewayRecord &reported, const GatewaySaveRequest &request)
+{
+    if (reported.dhcp != request.dhcp)
+        return false;
+    return request.dhcp
+        || (reported.ip == request.ip && reported.mask == request.mask && reported.gateway == request.gateway);
 }
 
 } // namespace veltrio

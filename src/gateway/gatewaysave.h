@@ -24,13 +24,19 @@ struct GatewaySaveRequest
 };
 
 /// Save Settings of the gateway dialog: write the static addresses, switch
-/// DHCP on or off, restart the gateway and poll it until it answers again,
-/// then say how it went. Every message of the save is shown here; the
-/// caller updates the window after a successful one.
+/// DHCP on or off, restart the gateway and poll it until it answers again
+/// with what was written, then say how it went. Every message of the save
+/// is shown here; \c saved updates the windows before the success message.
+///
+/// A save succeeds only when the gateway took the settings, did not refuse
+/// the restart, and then reports the DHCP choice written and, with DHCP
+/// off, the addresses written (with DHCP on its addresses are the DHCP
+/// server's to give). A gateway that still reports other settings when the
+/// time is up is reported with what it answered.
 class GatewaySave
 {
 public:
-    enum class Outcome { Saved, NotOpened, Failed, TimedOut, Stopped };
+    enum class Outcome { Saved, NotOpened, Failed, TimedOut, NotApplied, Stopped };
 
     struct Timing
     {
@@ -54,9 +60,16 @@ public:
     /// poll; never above 100.
     std::function<void(int percent)> progress;
 
+    /// Runs after a successful save with the record the gateway gave when it
+    /// answered again, before the success message is shown.
+    std::function<void(const GatewayRecord &current)> saved;
+
     /// Runs the save; on Saved \a current holds the record the gateway gave
     /// when it answered again.
     Outcome run(const GatewaySaveRequest &request, GatewayRecord *current);
+
+    /// True when \a reported shows what \a request wrote.
+    static bool reportsWritten(const GatewayRecord &reported, const GatewaySaveRequest &request);
 
 private:
     bool stopped() const;

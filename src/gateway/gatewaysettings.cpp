@@ -1,10 +1,11 @@
 #include "gateway/gatewaysettings.h"
 
 #include "base/settingsstore.h"
+#include "gateway/gatewaytexts.h"
 
 namespace veltrio {
 
-GatewaySettings GatewaySettings::read(const SettingsStore *store, QStringList *badKeys)
+GatewaySettings GatewaySettings::read(SettingsStore *store, QStringList *badKeys)
 {
     GatewaySettings s;
     if (!store)
@@ -37,14 +38,23 @@ GatewaySettings GatewaySettings::read(const SettingsStore *store, QStringList *b
         else
             bad(kPortKey);
     }
-    if (store->contains(section, QString::fromLatin1(kPasswordKey))) {
-        // Taken as it stands: blanks may belong to a password.
-        const QString password = store->read(section, QString::fromLatin1(kPasswordKey));
-        const bool latin1 = std::all_of(password.begin(), password.end(), [](QChar c) { return c.unicode() < 256; });
-        if (latin1 && password.size() <= addp::kMaxPassword)
-            s.password = password.toLatin1();
+
+    const SettingsStore::Written password = store->readAsWritten(section, QString::fromLatin1(kPasswordKey));
+    QString reason = password.reason;
+    if (password.state == SettingsStore::Written::State::Exact) {
+        const bool latin1 = std::all_of(password.value.begin(), password.value.end(),
+                                        [](QChar c) { return c.unicode() < 256; });
+        if (!latin1)
+            reason = QStringLiteral("it holds a character that is not Latin-1");
+        else if (password.value.size() > addp::kMaxPassword)
+            reason = QStringLiteral("it is longer than %1 characters").arg(addp::kMaxPassword);
         else
-            bad(kPasswordKey);
+            s.password = password.value.toLatin1();
+    }
+    if (!reason.isEmpty()) {
+        s.password.clear();
+        s.passwordProblem = gatewaytexts::passwordUnusable(QString::fromLatin1(kPasswordKey), section,
+                                                           store->fileName(), reason);
     }
     return s;
 }

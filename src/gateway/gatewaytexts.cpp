@@ -28,4 +28,28 @@ QString saveFailed(const QString &gatewayAnswer)
     return text;
 }
 
+QString passwordUnusable(const QString &key, const QString &section, const QString &file, const QString &reason)
+{
+    return QStringLiteral("The setting \"%1\" in section \"%2\" of %3 cannot be used as it is written: %4.\r\n"
+                          "Nothing was sent to the Lanquay. Write the password between double quotes, with \\\" for "
+                          "a double quote and \\\\ for a backslash in it, for example %1=\"my;pass, word\".")
+        .arg(key, section, file, reason);
+}
+
+QString rebootRefused(const QString &gatewayAnswer)
+{
+    QString text = QStringLiteral("The Lanquay did not restart, so its new settings are not in effect.");
+    if (!gatewayAnswer.isEmpty())
+        text += QStringLiteral("\r\nThe Lanquay answered: ") + gatewayAnswer;
+    return text;
+}
+
+QString settingsNotApplied(const GatewayRecord &reported)
+{
+    return QStringLiteral("The Lanquay restarted but does not report the settings that were written.\r\n"
+                          "The Lanquay answered: IP Address %1, Subnet Mask %2, Gateway Address %3, DHCP %4")
+        .arg(addressText(reported.ip), addressText(reported.mask), addressText(reported.gateway),
+             reported.dhcp ? QStringLiteral("on") : QStringLiteral("off"));
+}
+
 } // namespace veltrio::gatewaytexts

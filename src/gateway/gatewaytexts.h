@@ -1,5 +1,7 @@
 #pragma once
 
+#include "gateway/gatewayrecord.h"
+
 #include <QString>
 
 namespace veltrio::gatewaytexts {
@@ -23,5 +25,14 @@ QString searchFailed(int code, const QString &reason);
 /// The failure of a set: "Failed to communicate with Lanquay." CR LF "Make
 /// sure ..." and, when the gateway said why, a line with its answer.
 QString saveFailed(const QString &gatewayAnswer);
+/// A password setting that is not used, and how to write one: \a reason
+/// says what is wrong with the line of \a key in \a section of \a file.
+QString passwordUnusable(const QString &key, const QString &section, const QString &file, const QString &reason);
+/// A restart the gateway refused: the new settings are not in effect, and
+/// a line with its answer when it gave one.
+QString rebootRefused(const QString &gatewayAnswer);
+/// A gateway that answered after its restart with other settings than
+/// those written: its addresses and DHCP state as it reported them.
+QString settingsNotApplied(const GatewayRecord &reported);
 
 } // namespace veltrio::gatewaytexts

@@ -5,6 +5,7 @@
 #include "gateway/addpclient.h"
 
 #include <QTimer>
+#include <QUdpSocket>
 
 #include <gtest/gtest.h>
 
@@ -169,4 +170,56 @@ TEST(AddpClient, NothingIsSentUntilItIsOpen)
     EXPECT_FALSE(client.isOpen());
     EXPECT_FALSE(client.errorString().isEmpty());
     EXPECT_TRUE(gateways.sim.received.isEmpty());
+}
+
+namespace {
+
+/// A search answer from the made-up gateway \a n (MAC 02:00:00:00:nn:nn).
+QByteArray answerFrom(int n)
+{
+    QByteArray frame = hex("44494749 0002 0008 0106 020000000000");
+    frame[14] = char(n >> 8);
+    frame[15] = char(n & 0xFF);
+    return frame;
+}
+
+/// Sends \a count answers from made-up gateways to the client's port, at once.
+void burst(QUdpSocket *from, const AddpClient &to, int count)
+{
+    for (int n = 0; n < count; ++n)
+        from->writeDatagram(answerFrom(n), QHostAddress(QHostAddress::LocalHost), to.localPort());
+}
+
+} // namespace
+
+TEST(AddpClient, AFloodIsReadAFewDatagramsAtATimeBetweenOtherEvents)
+{
+    // Answers waiting before a poll starts: the window's other events (a
+    // timer due at once, here) get their turn long before all are read.
+    Client c;
+    c.gateways.sim.devices = {simGateway(1)};
+    QUdpSocket flooder;
+    constexpr int kWaiting = 300; // what the socket's buffer surely holds
+    burst(&flooder, c.client, kWaiting);
+    qint64 readWhenTheTimerRan = -1;
+    QTimer::singleShot(0, [&] { readWhenTheTimerRan = c.client.datagramsRead(); });
+    GatewayRecord r;
+    const MacAddress nobody = {0x02, 0xFF, 0, 0, 0, 0};
+    EXPECT_EQ(c.client.deviceInfo(nobody, &r, 200), AddpClient::NoAnswer);
+    // A few passes (before the wait, and on the socket's signal) at most.
+    EXPECT_GE(readWhenTheTimerRan, 0);
+    EXPECT_LE(readWhenTheTimerRan, 6 * AddpClient::kDatagramsPerPass);
+    EXPECT_LT(readWhenTheTimerRan, kWaiting);
+}
+
+TEST(AddpClient, ABurstLargerThanOnePassIsReadWhole)
+{
+    Client c;
+    c.gateways.sim.devices = {simGateway(1)};
+    QUdpSocket flooder;
+    constexpr int kBurst = 6 * AddpClient::kDatagramsPerPass;
+    // Sent once the search is listening, all in one go.
+    QTimer::singleShot(0, [&] { burst(&flooder, c.client, kBurst); });
+    ASSERT_EQ(c.client.search(1000, 20000), kBurst + 1);
+    EXPECT_EQ(c.client.datagramsRead(), kBurst + 1);
 }

@@ -113,7 +113,9 @@ TEST(FindGateways, UnusableSettingsAreNamedOnceAndTheirDefaultsUsed)
     w.storePassword(QString(256, QLatin1Char('x')));
     w.setup->findGateways();
     w.setup->findGateways();
-    const QString warning = badSettingsMessage({text(GatewaySettings::kPortKey), text(GatewaySettings::kPasswordKey)});
+    // The password is not used by a search; a save refuses it (never the
+    // default in its place).
+    const QString warning = badSettingsMessage({text(GatewaySettings::kPortKey)});
     EXPECT_EQ(w.messages.texts.count(warning), 1);
     EXPECT_EQ(w.messages.texts.first(), warning);
 }
@@ -155,17 +157,27 @@ TEST(GatewaySettings, StoredValuesAreTakenWhenUsableElseTheDefaults)
         st.write(text(GatewaySettings::kSection), text(c.key), c.stored);
         bad.clear();
         s = GatewaySettings::read(&st, &bad);
-        EXPECT_EQ(bad.isEmpty(), c.usable) << c.key << " " << c.stored.toStdString();
-        if (c.usable && text(c.key) == text(GatewaySettings::kPasswordKey)) {
-            EXPECT_EQ(s.password, c.stored.toLatin1());
+        const bool isPassword = text(c.key) == text(GatewaySettings::kPasswordKey);
+        if (isPassword) {
+            // An unusable password is refused, never replaced by the default.
+            EXPECT_TRUE(bad.isEmpty()) << c.stored.toStdString();
+            EXPECT_EQ(s.passwordProblem.isEmpty(), c.usable) << c.stored.toStdString();
+            EXPECT_EQ(s.password, c.usable ? c.stored.toLatin1() : QByteArray()) << c.stored.toStdString();
+            if (!c.usable) {
+                EXPECT_TRUE(s.passwordProblem.startsWith(QStringLiteral("The setting \"DevicePassword\" in section "
+                                                                        "\"Gateway\" of ")))
+                    << s.passwordProblem.toStdString();
+            }
+            continue;
         }
+        EXPECT_EQ(bad.isEmpty(), c.usable) << c.key << " " << c.stored.toStdString();
+        EXPECT_TRUE(s.passwordProblem.isEmpty());
         if (c.usable && text(c.key) == text(GatewaySettings::kPortKey)) {
             EXPECT_EQ(s.target.port, c.stored.toUInt());
         }
         if (!c.usable) {
             EXPECT_EQ(s.target.address, QHostAddress(QStringLiteral("224.0.5.128")));
             EXPECT_EQ(s.target.port, 2362);
-            EXPECT_EQ(s.password, QByteArray("qtnr"));
         }
     }
 }

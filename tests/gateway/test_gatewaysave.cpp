@@ -195,3 +195,101 @@ TEST(GatewaySave, ASocketThatCannotOpenIsReportedAndNothingSent)
     EXPECT_EQ(s.messages.texts, QStringList{QString::fromLatin1(gatewaytexts::kNoHandle)});
     EXPECT_TRUE(s.gateways.sim.received.isEmpty());
 }
+
+TEST(GatewaySave, ARefusedRestartIsAFailureWithTheGatewaysAnswer)
+{
+    Save s;
+    s.gateways.sim.devices[0].refuseReboot = true;
+    GatewayRecord current;
+    current.ip = 42;
+    bool windowsUpdated = false;
+    s.save.saved = [&](const GatewayRecord &) { windowsUpdated = true; };
+    EXPECT_EQ(s.save.run(s.request(1), &current), GatewaySave::Outcome::Failed);
+    EXPECT_EQ(s.gateways.sim.requestTypes, (QList<int>{3, 7, 5})); // no polls
+    EXPECT_EQ(s.messages.texts, QStringList{gatewaytexts::rebootRefused(QStringLiteral("Reboot refused"))});
+    EXPECT_TRUE(s.progress.isEmpty());
+    EXPECT_FALSE(windowsUpdated);
+    EXPECT_EQ(current.ip, 42u);
+}
+
+TEST(GatewaySave, ARestartLeftUnansweredIsJudgedByThePolls)
+{
+    // A gateway may go down before its answer to the restart is out.
+    Save s;
+    s.client.setReplyDeadlineMs(50); // nothing is meant to arrive
+    s.gateways.sim.devices[0].rebootUnanswered = true;
+    GatewayRecord current;
+    EXPECT_EQ(s.save.run(s.request(1), &current), GatewaySave::Outcome::Saved);
+    EXPECT_EQ(s.gateways.sim.requestTypes, (QList<int>{3, 7, 5, 1}));
+    EXPECT_EQ(s.messages.texts, QStringList{QString::fromLatin1(gatewaytexts::kUpdated)});
+}
+
+TEST(GatewaySave, AGatewayThatDoesNotReportWhatWasWrittenIsNotSaved)
+{
+    struct Case
+    {
+        const char *what;
+        std::function<void(gatewaysim::Device &)> gateway;
+        bool dhcp;
+        GatewaySave::Outcome outcome;
+        QString reported; ///< what the failure quotes; empty when saved
+    };
+    const QString old = QStringLiteral("IP Address 192.168.1.11, Subnet Mask 255.255.255.0, Gateway Address "
+                                       "192.168.1.1, DHCP off");
+    const Case cases[] = {
+        {"keeps its old settings", [](gatewaysim::Device &d) { d.ignoreSettings = true; }, false,
+         GatewaySave::Outcome::NotApplied, old},
+        {"keeps DHCP off", [](gatewaysim::Device &d) { d.ignoreSettings = true; }, true,
+         GatewaySave::Outcome::NotApplied, old},
+        // A unit that reads no mode byte turns DHCP on for a manual save too.
+        {"turns DHCP on regardless", [](gatewaysim::Device &d) { d.dhcpAlwaysOn = true; }, false,
+         GatewaySave::Outcome::NotApplied,
+         QStringLiteral("IP Address 10.0.0.9, Subnet Mask 255.255.0.0, Gateway Address 10.0.0.1, DHCP on")},
+        // Answers with its old settings until its restart took effect.
+        {"answers stale first", [](gatewaysim::Device &d) { d.staleAfterReboot = 2; }, false,
+         GatewaySave::Outcome::Saved, QString()},
+        // With DHCP on its addresses are the DHCP server's: only the choice counts.
+        {"DHCP on, a leased address", [](gatewaysim::Device &d) { d.leaseIp = QByteArray::fromHex("c0a80163"); },
+         true, GatewaySave::Outcome::Saved, QString()},
+    };
+    for (const Case &c : cases) {
+        Save s;
+        s.step = 20000;
+        c.gateway(s.gateways.sim.devices[0]);
+        GatewaySaveRequest r = s.request(1);
+        r.dhcp = c.dhcp;
+        GatewayRecord current;
+        int updates = 0;
+        s.save.saved = [&](const GatewayRecord &) { ++updates; };
+        EXPECT_EQ(s.save.run(r, &current), c.outcome) << c.what;
+        if (c.reported.isEmpty()) {
+            EXPECT_EQ(s.messages.texts, QStringList{QString::fromLatin1(gatewaytexts::kUpdated)}) << c.what;
+            EXPECT_EQ(updates, 1) << c.what;
+            EXPECT_EQ(current.dhcp, c.dhcp) << c.what;
+            EXPECT_EQ(addressText(current.ip), c.dhcp ? QStringLiteral("192.168.1.99") : QStringLiteral("10.0.0.9"))
+                << c.what;
+        } else {
+            // Polled until the time was up, then the gateway's answer is quoted.
+            EXPECT_EQ(s.progress, (QList<int>{0, 33, 67, 100})) << c.what;
+            ASSERT_EQ(s.messages.texts.size(), 1) << c.what;
+            EXPECT_EQ(s.messages.texts[0], QStringLiteral("The Lanquay restarted but does not report the settings "
+                                                          "that were written.\r\nThe Lanquay answered: ")
+                                               + c.reported)
+                << c.what;
+            EXPECT_EQ(updates, 0) << c.what;
+        }
+    }
+}
+
+TEST(GatewaySave, TheWindowsAreUpdatedBeforeTheSuccessMessage)
+{
+    Save s;
+    QStringList order;
+    s.save.saved = [&](const GatewayRecord &current) {
+        order << QStringLiteral("updated ") + addressText(current.ip);
+    };
+    s.messages.onShow = [&](const QString &text) { order << text; };
+    GatewayRecord current;
+    EXPECT_EQ(s.save.run(s.request(1), &current), GatewaySave::Outcome::Saved);
+    EXPECT_EQ(order, (QStringList{QStringLiteral("updated 10.0.0.9"), QString::fromLatin1(gatewaytexts::kUpdated)}));
+}

@@ -6,6 +6,7 @@
 #include "links/linktexts.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QLabel>
 #include <QLoggingCategory>
 #include <QProgressBar>
@@ -195,19 +196,28 @@ TEST(NetworkParameters, AFailedSaveChangesNothingInEitherWindow)
     {
         const char *what;
         const char *password;
-        int quietAfterReboot;
+        std::function<void(gatewaysim::Device &)> gateway;
         QString message;
         int reboots;
     };
     const Case cases[] = {
-        {"wrong password", "dbps", 0, gatewaytexts::saveFailed(QStringLiteral("Incorrect Password")), 0},
-        {"silent after the restart", "qtnr", -1, text(gatewaytexts::kRebootTimeout), 1},
+        {"wrong password", "dbps", [](gatewaysim::Device &) {},
+         gatewaytexts::saveFailed(QStringLiteral("Incorrect Password")), 0},
+        {"silent after the restart", "qtnr", [](gatewaysim::Device &d) { d.quietAfterReboot = -1; },
+         text(gatewaytexts::kRebootTimeout), 1},
+        {"restart refused", "qtnr", [](gatewaysim::Device &d) { d.refuseReboot = true; },
+         gatewaytexts::rebootRefused(QStringLiteral("Reboot refused")), 0},
+        {"old settings kept", "qtnr", [](gatewaysim::Device &d) { d.ignoreSettings = true; },
+         QStringLiteral("The Lanquay restarted but does not report the settings that were written.\r\nThe Lanquay "
+                        "answered: IP Address 192.168.1.11, Subnet Mask 255.255.255.0, Gateway Address 192.168.1.1, "
+                        "DHCP off"),
+         1},
     };
     for (const Case &c : cases) {
         GatewayWindow w([](GatewaySetup::Options &o) { o.save.pollDeadlineMs = 50; }); // nothing arrives
         w.step = 20000;
         w.storePassword(QString::fromLatin1(c.password));
-        w.gateways.sim.devices[0].quietAfterReboot = c.quietAfterReboot;
+        c.gateway(w.gateways.sim.devices[0]);
         openFor(w, 0, 0);
         w.setRow(0, {QStringLiteral("10"), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("9")});
         w.messages.texts.clear();
@@ -223,6 +233,39 @@ TEST(NetworkParameters, AFailedSaveChangesNothingInEitherWindow)
         w.dialog()->fill();
         EXPECT_EQ(w.row(0), QStringLiteral("10.0.0.9")) << c.what;
     }
+}
+
+TEST(NetworkParameters, TheGatewaysNewRecordIsInPlaceWhenTheSuccessMessageShows)
+{
+    // DHCP chosen for a gateway that had it off. While the message is up the
+    // dialog may become active again and refill itself from its record: it
+    // must then show DHCP, so that a second save does not turn it off again.
+    GatewayWindow w;
+    openFor(w, 0, 0);
+    EXPECT_TRUE(w.get<QRadioButton>("Option1_1", w.dialog())->isChecked());
+    w.setRow(0, {QStringLiteral("10"), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("9")});
+    w.get<QRadioButton>("Option1_0", w.dialog())->click();
+    bool dhcpShown = false;
+    QString entryShown;
+    w.messages.onShow = [&](const QString &) {
+        w.dialog()->fill(); // what activating the dialog does
+        dhcpShown = w.get<QRadioButton>("Option1_0", w.dialog())->isChecked();
+        entryShown = w.entries(0)[0];
+    };
+    w.messages.texts.clear();
+    w.get<QPushButton>("cmdUpdateSettings", w.dialog())->click();
+    EXPECT_EQ(w.messages.texts, QStringList{text(gatewaytexts::kUpdated)});
+    EXPECT_TRUE(dhcpShown);
+    EXPECT_EQ(entryShown, QStringLiteral("10.0.0.9"));
+    EXPECT_TRUE(w.dialog()->record().dhcp);
+
+    w.messages.onShow = nullptr;
+    w.gateways.sim.received.clear();
+    w.gateways.sim.requestTypes.clear();
+    w.get<QPushButton>("cmdUpdateSettings", w.dialog())->click();
+    ASSERT_EQ(w.gateways.sim.requestTypes, (QList<int>{3, 7, 5, 1}));
+    EXPECT_EQ(w.gateways.sim.received[1].mid(8, 1), QByteArray(1, '\x01'));
+    EXPECT_TRUE(w.gateways.sim.devices[0].dhcp);
 }
 
 TEST(NetworkParameters, ClosingTheWindowEndsASaveQuietly)
@@ -315,5 +358,65 @@ TEST(NetworkParameters, ThePasswordGoesOntoTheWireAndNowhereElse)
             EXPECT_FALSE(m.contains(QString::fromLatin1(password))) << c.what;
         for (QLineEdit *box : w.dialog()->findChildren<QLineEdit *>())
             EXPECT_FALSE(box->text().contains(QString::fromLatin1(password))) << c.what;
+    }
+}
+
+namespace {
+
+/// Adds \a line to the end of the settings file (its section "Gateway"), as
+/// a person editing the file would.
+void handWrite(GatewayWindow &w, const QByteArray &line)
+{
+    ASSERT_TRUE(w.settings.sync());
+    QFile f(w.settings.fileName());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray before = f.readAll();
+    f.close();
+    ASSERT_TRUE(before.trimmed().endsWith(QByteArray("DiscoveryPort=") + QByteArray::number(w.gateways.sim.port())));
+    ASSERT_TRUE(f.open(QIODevice::Append));
+    f.write(line + "\r\n");
+    f.close();
+    ASSERT_TRUE(w.settings.sync()); // the store reads the file again
+}
+
+} // namespace
+
+TEST(NetworkParameters, APasswordWrittenByHandIsSentExactlyAsWrittenOrRefused)
+{
+    struct Case
+    {
+        QByteArray line;
+        QByteArray sent;  ///< what goes onto the wire; empty: refused
+        const char *reason;
+    };
+    const Case cases[] = {
+        {"DevicePassword=ab,cd", "ab,cd", nullptr},
+        {"DevicePassword=a;b", "a;b", nullptr},
+        {"DevicePassword=\" my pass \"", " my pass ", nullptr},
+        {"DevicePassword= ab ", {}, "it starts or ends with a blank"},
+        {"DevicePassword=ab\r\ndevicepassword=cd", {}, "it is written more than once"},
+        {"DevicePassword=" + QByteArray(256, 'p'), {}, "it is longer than 255 characters"},
+    };
+    for (const Case &c : cases) {
+        GatewayWindow w;
+        handWrite(w, c.line);
+        w.gateways.sim.devices[0].password = c.sent;
+        openFor(w, 0, 0);
+        w.gateways.sim.received.clear();
+        w.gateways.sim.requestTypes.clear();
+        w.messages.texts.clear();
+        w.get<QPushButton>("cmdUpdateSettings", w.dialog())->click();
+        if (c.reason) {
+            EXPECT_EQ(w.messages.texts,
+                      QStringList{gatewaytexts::passwordUnusable(QStringLiteral("DevicePassword"),
+                                                                 QStringLiteral("Gateway"), w.settings.fileName(),
+                                                                 QString::fromLatin1(c.reason))})
+                << c.line.toStdString();
+            EXPECT_TRUE(w.gateways.sim.received.isEmpty()) << c.line.toStdString();
+            continue;
+        }
+        EXPECT_EQ(w.messages.texts, QStringList{text(gatewaytexts::kUpdated)}) << c.line.toStdString();
+        ASSERT_EQ(w.gateways.sim.requestTypes, (QList<int>{3, 7, 5, 1})) << c.line.toStdString();
+        EXPECT_TRUE(w.gateways.sim.received[0].endsWith(char(c.sent.size()) + c.sent)) << c.line.toStdString();
     }
 }

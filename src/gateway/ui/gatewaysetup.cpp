@@ -27,6 +27,9 @@ GatewaySetup::GatewaySetup(const Parts &parts, const Options &options, QObject *
         mParts.readAdapters = [] { return PcAdapterReader().read(); };
     if (mParts.window)
         mParts.window->installEventFilter(this);
+    // The password is read from its line now, before anything else writes
+    // the settings file (which would store the INI reader's version of it).
+    GatewaySettings::read(mParts.settings, nullptr);
 }
 
 GatewaySetup::~GatewaySetup()
@@ -49,6 +52,7 @@ void GatewaySetup::applySettings()
     const GatewaySettings s = GatewaySettings::read(mParts.settings, &bad);
     mClient.setTarget(s.target);
     mPassword = s.password;
+    mPasswordProblem = s.passwordProblem;
     if (!bad.isEmpty() && !mSettingsWarned) {
         mSettingsWarned = true;
         mParts.messages->tell(badSettingsMessage(bad));
@@ -130,6 +134,10 @@ void GatewaySetup::save()
     if (!values)
         return;
     applySettings();
+    if (!mPasswordProblem.isEmpty()) {
+        mParts.messages->tell(mPasswordProblem); // never another password in its place
+        return;
+    }
     GatewaySaveRequest request;
     request.mac = dialog->record().mac;
     request.ip = (*values)[0];
@@ -163,26 +171,28 @@ void GatewaySetup::save()
     typed.mask = request.mask;
     typed.gateway = request.gateway;
     dialog->keepRecord(typed);
+    // A successful save puts the gateway's record everywhere before its
+    // message shows, so a dialog activated meanwhile shows what the gateway
+    // now has.
+    saver.saved = [&](const GatewayRecord &current) {
+        mSearch.update(current);
+        const int index = mSearch.indexOf(request.mac);
+        QComboBox *list = mParts.lists[port];
+        if (index >= 0 && index < list->count())
+            list->setItemText(index, addressText(request.ip));
+        for (int k = 0; k < 4; ++k)
+            mParts.octets[port][k]->setText(octets[k]);
+        if (dialog && dialog->record().mac == request.mac)
+            dialog->keepRecord(current);
+    };
     mStop.turnOff();
     dialog->setSaving(true);
     GatewayRecord current;
-    const GatewaySave::Outcome outcome = saver.run(request, &current);
+    saver.run(request, &current);
     if (dialog) {
         dialog->progressBar()->hide();
         dialog->setSaving(false);
     }
-    if (outcome != GatewaySave::Outcome::Saved)
-        return;
-
-    mSearch.update(current);
-    const int index = mSearch.indexOf(request.mac);
-    QComboBox *list = mParts.lists[port];
-    if (index >= 0 && index < list->count())
-        list->setItemText(index, addressText(request.ip));
-    for (int k = 0; k < 4; ++k)
-        mParts.octets[port][k]->setText(octets[k]);
-    if (dialog && dialog->record().mac == request.mac)
-        dialog->keepRecord(current);
 }
 
 } // namespace veltrio

@@ -81,6 +81,7 @@ private:
     AddpClient mClient;
     GatewaySearch mSearch;
     QByteArray mPassword;
+    QString mPasswordProblem;
     NetworkParameters *mDialog = nullptr;
     int mNetConfigPort = 0;
     bool mSettingsWarned = false;

@@ -1,5 +1,6 @@
 #include "gatewaysim.h"
 
+#include <QElapsedTimer>
 #include <QNetworkDatagram>
 #include <QTimer>
 
@@ -69,8 +70,11 @@ void Simulator::handle(const QByteArray &datagram, const QHostAddress &from, qui
     for (const QByteArray &junk : std::as_const(junkFirst))
         queue(junk);
     const QByteArray payload = datagram.mid(8);
-    if (type == 0x0001)
+    if (type == 0x0001) {
         answerSearch(payload);
+        if (floodMs > 0 && payload.left(6) == QByteArray(6, char(0xFF)) && ++mSearches == floodAfter + 1)
+            flood();
+    }
     else if (type == 0x0003 || type == 0x0005 || type == 0x0007)
         answerSet(type, payload);
     emit handled(type);
@@ -90,18 +94,22 @@ void Simulator::answerSearch(const QByteArray &payload)
                 --d.quietLeft;
             continue;
         }
+        const bool stale = d.staleLeft > 0 && d.hasBefore;
+        if (d.staleLeft > 0)
+            --d.staleLeft;
         // Fields in the order such a unit sends them, some the program skips.
         QByteArray p;
         p += field(0x01, d.mac);
-        p += field(0x02, d.ip);
-        p += field(0x03, d.mask);
+        const bool leased = !stale && d.dhcp && !d.leaseIp.isEmpty();
+        p += field(0x02, stale ? d.ipBefore : leased ? d.leaseIp : d.ip);
+        p += field(0x03, stale ? d.maskBefore : d.mask);
         p += field(0x04, d.name);
-        p += field(0x0B, d.router);
+        p += field(0x0B, stale ? d.routerBefore : d.router);
         p += field(0x0C, word(0));
         p += field(0x0D, d.product);
         p += field(0x0F, QByteArray::fromHex("08080808"));
         p += field(0x0F, QByteArray::fromHex("08080404"));
-        p += field(0x10, QByteArray(1, d.dhcp ? char(1) : char(0)));
+        p += field(0x10, QByteArray(1, (stale ? d.dhcpBefore : d.dhcp) ? char(1) : char(0)));
         p += field(0x14, word(0x0200));
         const QByteArray answer = frame(0x0002, p);
         for (int n = 0; n < repeats; ++n)
@@ -129,15 +137,29 @@ void Simulator::answerSet(int type, const QByteArray &payload)
         queue(outcome(type + 1, *d, false, 6, "Couldn't modify network settings"));
         return;
     }
-    if (type == 0x0003) {
+    if (d->refuseReboot && type == 0x0005) {
+        queue(outcome(type + 1, *d, false, 6, "Reboot refused"));
+        return;
+    }
+    if (type != 0x0005 && !d->hasBefore) {
+        d->hasBefore = true;
+        d->ipBefore = d->ip;
+        d->maskBefore = d->mask;
+        d->routerBefore = d->router;
+        d->dhcpBefore = d->dhcp;
+    }
+    if (type == 0x0003 && !d->ignoreSettings) {
         d->ip = payload.mid(0, 4);
         d->mask = payload.mid(4, 4);
         d->router = payload.mid(8, 4);
-    } else if (type == 0x0007) {
-        d->dhcp = payload[0] == char(0x01);
-    } else {
+    } else if (type == 0x0007 && !d->ignoreSettings) {
+        d->dhcp = d->dhcpAlwaysOn || payload[0] == char(0x01);
+    } else if (type == 0x0005) {
         ++d->reboots;
         d->quietLeft = d->quietAfterReboot;
+        d->staleLeft = d->staleAfterReboot;
+        if (d->rebootUnanswered)
+            return;
     }
     queue(outcome(type + 1, *d, true, 0, "Operation Successful"));
 }
@@ -149,6 +171,37 @@ Device *Simulator::deviceWith(const QByteArray &mac)
             return &d;
     }
     return nullptr;
+}
+
+void Simulator::flood()
+{
+    // The real answers first, then the made-up ones back to back.
+    while (!mOut.isEmpty()) {
+        const Outgoing o = mOut.takeFirst();
+        mSocket.writeDatagram(o.datagram, o.to, o.port);
+    }
+    const QByteArray mac = QByteArray::fromHex("00409df00000");
+    const QByteArray p = field(0x01, mac) + field(0x02, QByteArray::fromHex("0a0b0000"))
+        + field(0x03, QByteArray::fromHex("ffff0000")) + field(0x0B, QByteArray::fromHex("0a0b0001"))
+        + field(0x0D, "Lanquay ME") + field(0x10, QByteArray(1, char(0))) + field(0x14, word(0x0200));
+    QByteArray answer = frame(0x0002, p);
+    // Where the MAC's last two bytes and the address's last two bytes are.
+    const int macAt = 8 + 2 + 4;
+    const int ipAt = 8 + 8 + 2 + 2;
+    QElapsedTimer took;
+    took.start();
+    floodSent = 0;
+    for (quint16 n = 0; took.elapsed() < floodMs; ++n) {
+        const quint16 id = n % 4096;
+        answer[macAt] = char(id >> 8);
+        answer[macAt + 1] = char(id & 0xFF);
+        answer[ipAt] = char(id >> 8);
+        answer[ipAt + 1] = char(id & 0xFF);
+        if (mSocket.writeDatagram(answer, mPeer, mPeerPort) == answer.size())
+            ++floodSent;
+    }
+    floodTookMs = took.elapsed();
+    emit flooded();
 }
 
 void Simulator::queue(const QByteArray &datagram)

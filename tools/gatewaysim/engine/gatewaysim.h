@@ -23,10 +23,22 @@ struct Device
     bool silent = false;         ///< answers nothing at all
     int quietAfterReboot = 0;    ///< searches ignored after a restart; -1 all of them
     bool refuseSettings = false; ///< answers a set with a failure
+    bool refuseReboot = false;   ///< answers a restart with "Reboot refused"
+    bool rebootUnanswered = false; ///< restarts without answering first
+    bool ignoreSettings = false; ///< answers a set as done but keeps what it had
+    bool dhcpAlwaysOn = false;   ///< a DHCP request turns DHCP on whatever its mode byte says
+    QByteArray leaseIp;          ///< with DHCP on, the address it reports (when not empty)
+    /// Searches after a restart still answered with the settings it had
+    /// before the sets (a unit answering before its restart took effect).
+    int staleAfterReboot = 0;
 
     // What happened to it.
     int reboots = 0;
     int quietLeft = 0;
+    int staleLeft = 0;
+    bool hasBefore = false; ///< what it had before the first set, for stale answers
+    QByteArray ipBefore, maskBefore, routerBefore;
+    bool dhcpBefore = false;
 };
 
 /// Gateways that answer the discovery protocol on one UDP socket bound to
@@ -51,6 +63,15 @@ public:
     int repeats = 1;
     /// Answers sent per turn of the event loop.
     int perTurn = 16;
+    /// When above 0: after its search number floodAfter + 1 (counted from
+    /// 1), the searcher gets search answers as fast as this process can send
+    /// them for floodMs, each from a made-up gateway (4096 MACs in turn).
+    /// The process does nothing else meanwhile, as a flooding host would.
+    int floodMs = 0;
+    int floodAfter = 0;
+    /// Datagrams the flood sent, and how long it took.
+    qint64 floodSent = 0;
+    qint64 floodTookMs = 0;
 
     /// Every datagram received, in order.
     QList<QByteArray> received;
@@ -60,6 +81,8 @@ public:
 signals:
     /// A request was handled (its answers may still be on their way).
     void handled(int type);
+    /// The flood is over.
+    void flooded();
 
 private:
     void readRequests();
@@ -69,6 +92,7 @@ private:
     Device *deviceWith(const QByteArray &mac);
     void queue(const QByteArray &datagram);
     void flush();
+    void flood();
 
     struct Outgoing
     {
@@ -81,6 +105,7 @@ private:
     quint16 mPeerPort = 0;
     QList<Outgoing> mOut;
     bool mFlushing = false;
+    int mSearches = 0;
 };
 
 } // namespace gatewaysim
