@@ -6,7 +6,12 @@
 //    exchanges with a module paced alike, since the simulator sends a short
 //    reply no sooner than its pacing step allows;
 //  - unpaced: the program against a minimal client that makes the very same
-//    exchanges with a blocking socket, in interleaved rounds.
+//    exchanges with a blocking socket, in interleaved rounds. A round repeats
+//    the read and write until it lasts long enough to measure; the figure is
+//    the median of the rounds' ratios.
+//
+// Arguments, if any, pick the rows whose names contain one of them
+// ("unpaced", "qm6490", "readradio_qm7380_9600").
 #include "base/eepromimage.h"
 #include "base/products.h"
 #include "base/sharedstate.h"
@@ -23,6 +28,7 @@
 #include <QList>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QStringList>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -30,6 +36,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 using namespace veltrio;
@@ -39,7 +47,19 @@ namespace {
 using veltrio::bench::startModsim;
 using veltrio::bench::stopModsim;
 
-constexpr int kRounds = 20;
+/// Unpaced rounds per family (odd, so the median is one of them), and how
+/// long the program's part of a round lasts at least.
+constexpr int kUnpacedRounds = 15;
+constexpr qint64 kUnpacedRoundNs = 20'000'000;
+
+QStringList gFilters;
+
+bool wanted(const QString &row)
+{
+    if (gFilters.isEmpty())
+        return true;
+    return std::any_of(gFilters.cbegin(), gFilters.cend(), [&](const QString &f) { return row.contains(f); });
+}
 
 struct Family
 {
@@ -62,22 +82,15 @@ const Family kFamilies[] = {
 };
 
 /// The program's link, counting the bytes and noting every exchange: the
-/// request and how many reply bytes came for it. Bytes are counted as they
-/// arrive, whatever the exchange later takes from the buffer.
+/// request and how many reply bytes came for it. The bytes that reach the
+/// link between one request and the next belong to the first, whatever the
+/// exchange later takes from the buffer; they are counted from the link's
+/// running total when the next request goes out (or at settle()), so the
+/// measured exchanges carry no extra work of the benchmark's own.
 class RecordingLink : public LinksTransactionLink
 {
 public:
-    explicit RecordingLink(Links *links) : LinksTransactionLink(links), mLinks(links)
-    {
-        QObject::connect(links, &Links::rxAppended, this, [this](int link) {
-            const qint64 total = mLinks->rxReceived(link);
-            const qint64 n = total - mSeen[link];
-            mSeen[link] = total;
-            received += n;
-            if (!exchanges.isEmpty())
-                exchanges.last().replyBytes += int(n);
-        });
-    }
+    explicit RecordingLink(Links *links) : LinksTransactionLink(links), mLinks(links) {}
 
     struct Exchange
     {
@@ -87,12 +100,24 @@ public:
 
     bool sendTxData(int link, const QByteArray &data) override
     {
+        settle();
         sent += data.size();
         exchanges.append({data, 0});
         return LinksTransactionLink::sendTxData(link, data);
     }
+    /// Counts what has arrived since the last look for the latest request.
+    void settle()
+    {
+        const qint64 total = mLinks->rxReceived(0) + mLinks->rxReceived(1);
+        const qint64 n = total - mSeen;
+        mSeen = total;
+        received += n;
+        if (!exchanges.isEmpty())
+            exchanges.last().replyBytes += int(n);
+    }
     void reset()
     {
+        settle();
         sent = received = 0;
         exchanges.clear();
     }
@@ -103,9 +128,8 @@ public:
 
 private:
     Links *mLinks;
-    qint64 mSeen[2] = {0, 0};
+    qint64 mSeen = 0;
 };
-
 
 /// The minimal client: send each request and read exactly the bytes that
 /// answered it, with a blocking socket.
@@ -179,6 +203,7 @@ struct Program
         timer.start();
         const bool read = readEeprom(j, f.read, &image, false, false);
         *readNs = timer.nsecsElapsed();
+        link.settle();
         *readRx = link.received;
         exchanges[0] = link.exchanges;
         for (int a : {0x10, 0x41, 0x7E})
@@ -188,6 +213,7 @@ struct Program
         const bool written = read && writeEeprom(j, f.write, image);
         *writeNs = timer.nsecsElapsed();
         link.clearRxBuffer(0);
+        link.settle();
         *writeRx = link.received;
         exchanges[1] = link.exchanges;
         return written;
@@ -205,6 +231,8 @@ void paced(const Family &f, int baud)
     QProcess sim;
     quint16 ports[2] = {0, 0};
     const QString label = QStringLiteral("%1_%2").arg(QLatin1String(f.name)).arg(baud);
+    if (!wanted(QStringLiteral("readradio_") + label) && !wanted(QStringLiteral("writeradio_") + label))
+        return;
     const QString rate = QString::number(baud);
     if (!startModsim(&sim, {QStringLiteral("--product"), QString::number(f.product), QStringLiteral("--tcp"),
                             QStringLiteral("0"), QStringLiteral("--slow"), rate, QStringLiteral("--second-tcp"),
@@ -241,45 +269,81 @@ void paced(const Family &f, int baud)
     stopModsim(&sim);
 }
 
+/// One read and write of \a f by the program, then the same exchanges by
+/// the minimal client; each side's time is added to its total.
+bool unpacedCycle(Program &p, PlainClient &plain, const Family &f, int cycle, qint64 *programNs,
+                  qint64 *plainNs, bool *plainOk)
+{
+    QElapsedTimer timer;
+    RadioJob j = p.job(f);
+    EepromImage image;
+    p.link.reset();
+    timer.start();
+    bool ok = readEeprom(j, f.read, &image, false, false);
+    image.setByte(0x41, quint8(image.byte(0x41) + cycle + 1));
+    ok = ok && writeEeprom(j, f.write, image);
+    *programNs += timer.nsecsElapsed();
+    p.link.clearRxBuffer(0);
+    p.link.settle();
+    const QList<RecordingLink::Exchange> exchanges = p.link.exchanges;
+
+    timer.start();
+    *plainOk = plain.replay(exchanges);
+    *plainNs += timer.nsecsElapsed();
+    return ok;
+}
+
 void unpaced(const Family &f)
 {
+    const QString row = QStringLiteral("readwrite_unpaced_") + QLatin1String(f.name);
+    if (!wanted(row))
+        return;
     QProcess sim;
     quint16 ports[2] = {0, 0};
     if (!startModsim(&sim, {QStringLiteral("--product"), QString::number(f.product), QStringLiteral("--tcp"),
                             QStringLiteral("0"), QStringLiteral("--second-module"), QStringLiteral("--second-tcp"),
                             QStringLiteral("0")},
                      ports)) {
-        std::printf("BENCH readwrite_unpaced_%s ratio=nan goal=1.5 error=modsim_did_not_start\n", f.name);
+        std::printf("BENCH %s ratio=nan goal=1.3 error=modsim_did_not_start\n", qPrintable(row));
         return;
     }
     Program p(ports[0]);
     PlainClient plain;
     const bool connected = p.open && plain.connect(ports[1]);
     qint64 programNs = 0, plainNs = 0;
-    int programOk = 0, plainOk = 0;
-    QElapsedTimer timer;
-    for (int round = 0; connected && round < kRounds; ++round) {
-        // The client repeats the read's exchanges, then the write's.
-        RadioJob j = p.job(f);
-        EepromImage image;
-        p.link.reset();
-        timer.start();
-        bool ok = readEeprom(j, f.read, &image, false, false);
-        image.setByte(0x41, quint8(image.byte(0x41) + round + 1));
-        ok = ok && writeEeprom(j, f.write, image);
-        programNs += timer.nsecsElapsed();
-        p.link.clearRxBuffer(0);
-        const QList<RecordingLink::Exchange> exchanges = p.link.exchanges;
-        programOk += ok;
-
-        timer.start();
-        plainOk += plain.replay(exchanges);
-        plainNs += timer.nsecsElapsed();
+    int programOk = 0, plainOk = 0, cycles = 0, perRound = 1;
+    QList<double> ratios;
+    if (connected) {
+        // A first round, not counted, warms both sides up and says how many
+        // cycles make a round long enough to measure.
+        qint64 warmNs = 0, warmPlainNs = 0;
+        bool warmPlainOk = false;
+        perRound = 0;
+        while (warmNs < kUnpacedRoundNs && perRound < 1000) {
+            unpacedCycle(p, plain, f, cycles++, &warmNs, &warmPlainNs, &warmPlainOk);
+            ++perRound;
+        }
     }
-    std::printf("BENCH readwrite_unpaced_%s ratio=%.3f goal=1.5 program_ms=%.1f plain_ms=%.1f rounds=%d "
-                "program_ok=%d plain_ok=%d\n",
-                f.name, double(programNs) / double(plainNs), programNs / 1e6, plainNs / 1e6, kRounds, programOk,
-                plainOk);
+    for (int round = 0; connected && round < kUnpacedRounds; ++round) {
+        qint64 roundProgramNs = 0, roundPlainNs = 0;
+        for (int i = 0; i < perRound; ++i) {
+            bool ok = false;
+            programOk += unpacedCycle(p, plain, f, cycles++, &roundProgramNs, &roundPlainNs, &ok);
+            plainOk += ok;
+        }
+        programNs += roundProgramNs;
+        plainNs += roundPlainNs;
+        ratios << double(roundProgramNs) / double(qMax<qint64>(roundPlainNs, 1));
+    }
+    std::sort(ratios.begin(), ratios.end());
+    const double median = ratios.isEmpty() ? std::nan("") : ratios.at(ratios.size() / 2);
+    const double low = ratios.isEmpty() ? std::nan("") : ratios.first();
+    const double high = ratios.isEmpty() ? std::nan("") : ratios.last();
+    const int counted = kUnpacedRounds * perRound;
+    std::printf("BENCH %s ratio=%.3f goal=1.3 min=%.3f max=%.3f program_ms=%.1f plain_ms=%.1f rounds=%d "
+                "cycles_per_round=%d program_ok=%d/%d plain_ok=%d/%d\n",
+                qPrintable(row), median, low, high, programNs / 1e6, plainNs / 1e6, connected ? kUnpacedRounds : 0,
+                perRound, programOk, connected ? counted : 0, plainOk, connected ? counted : 0);
     stopModsim(&sim);
 }
 
@@ -288,6 +352,7 @@ void unpaced(const Family &f)
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
+    gFilters = app.arguments().mid(1);
     for (const Family &f : kFamilies) {
         for (int baud : {9600, 115200})
             paced(f, baud);

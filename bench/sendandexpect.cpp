@@ -101,7 +101,7 @@ int main(int argc, char *argv[])
                             QStringLiteral("0"), QStringLiteral("--second-module"), QStringLiteral("--second-tcp"),
                             QStringLiteral("0")},
                      ports)) {
-        std::printf("BENCH sendandexpect_tcp ratio=nan goal=1.5 error=modsim_did_not_start\n");
+        std::printf("BENCH sendandexpect_tcp ratio=nan goal=1.2 error=modsim_did_not_start\n");
         return 1;
     }
 
@@ -109,14 +109,14 @@ int main(int argc, char *argv[])
     Links links(&state);
     bench::aimAtLocalPort(links, 0, ports[0]);
     if (!links.openLink(0)) {
-        std::printf("BENCH sendandexpect_tcp ratio=nan goal=1.5 error=link_did_not_open\n");
+        std::printf("BENCH sendandexpect_tcp ratio=nan goal=1.2 error=link_did_not_open\n");
         return 1;
     }
     LinksTransactionLink adapter(&links);
     RadioTransaction t(&adapter, &state);
     PlainClient plain;
     if (!plain.connect(ports[1])) {
-        std::printf("BENCH sendandexpect_tcp ratio=nan goal=1.5 error=plain_client_did_not_connect\n");
+        std::printf("BENCH sendandexpect_tcp ratio=nan goal=1.2 error=plain_client_did_not_connect\n");
         return 1;
     }
 
@@ -137,7 +137,7 @@ int main(int argc, char *argv[])
         plainNs += timer.nsecsElapsed();
     }
     const double ratio = double(programNs) / double(plainNs);
-    std::printf("BENCH sendandexpect_tcp ratio=%.3f goal=1.5 exchanges=%d program_ms=%.1f plain_ms=%.1f "
+    std::printf("BENCH sendandexpect_tcp ratio=%.3f goal=1.2 exchanges=%d program_ms=%.1f plain_ms=%.1f "
                 "program_ok=%d plain_ok=%d\n",
                 ratio, kExchanges, programNs / 1e6, plainNs / 1e6, programOk, plainOk);
 

@@ -1,5 +1,7 @@
 #include "base/waiter.h"
 
+#include <QTimerEvent>
+
 namespace veltrio {
 
 namespace {
@@ -9,22 +11,32 @@ int gDepth = 0;
 Waiter::Waiter(int deadlineMs)
     : mDeadlineMs(deadlineMs)
 {
-    mDeadline.setSingleShot(true);
-    mDeadline.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&mDeadline, &QTimer::timeout, &mLoop, [this] {
-        if (mFinished)
-            return;
-        // The condition wins over the deadline when both are due.
-        if (mDone && mDone()) {
-            mResult = Result::Done;
-        } else {
-            mResult = Result::Expired;
-            if (mExpiredFlag)
-                mExpiredFlag->turnOn();
-        }
-        mFinished = true;
-        mLoop.quit();
-    });
+}
+
+void Waiter::Loop::timerEvent(QTimerEvent *event)
+{
+    if (event->timerId() == mWaiter->mDeadlineTimer)
+        mWaiter->deadlinePassed();
+    else
+        QEventLoop::timerEvent(event);
+}
+
+void Waiter::deadlinePassed()
+{
+    mLoop.killTimer(mDeadlineTimer); // single shot
+    mDeadlineTimer = 0;
+    if (mFinished)
+        return;
+    // The condition wins over the deadline when both are due.
+    if (mDone && (*mDone)()) {
+        mResult = Result::Done;
+    } else {
+        mResult = Result::Expired;
+        if (mExpiredFlag)
+            mExpiredFlag->turnOn();
+    }
+    mFinished = true;
+    mLoop.quit();
 }
 
 Waiter::~Waiter()
@@ -43,7 +55,7 @@ void Waiter::check()
 {
     if (mFinished || !mDone)
         return;
-    if (mDone()) {
+    if ((*mDone)()) {
         mResult = Result::Done;
     } else {
         bool stopped = false;
@@ -59,22 +71,28 @@ void Waiter::check()
 
 Waiter::Result Waiter::wait(const std::function<bool()> &done)
 {
-    mDone = done;
+    // The condition is the caller's, alive for this call only.
+    mDone = &done;
     mFinished = false;
     if (mExpiredFlag)
         mExpiredFlag->turnOff();
 
     check();
-    if (mFinished)
+    if (mFinished) {
+        mDone = nullptr;
         return mResult;
+    }
 
     if (mDeadlineMs >= 0)
-        mDeadline.start(mDeadlineMs);
+        mDeadlineTimer = mLoop.startTimer(mDeadlineMs, Qt::PreciseTimer);
 
     ++gDepth;
     mLoop.exec();
     --gDepth;
-    mDeadline.stop();
+    if (mDeadlineTimer != 0) {
+        mLoop.killTimer(mDeadlineTimer);
+        mDeadlineTimer = 0;
+    }
     mDone = nullptr;
     if (gDepth == 0)
         emit static_cast<WaitTracker *>(tracker())->idle();

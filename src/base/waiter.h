@@ -59,15 +59,30 @@ public:
     static QObject *tracker();
 
 private:
+    /// The local loop; the deadline is a timer of the loop itself, which
+    /// costs far less per wait than a QTimer of its own.
+    class Loop : public QEventLoop
+    {
+    public:
+        explicit Loop(Waiter *waiter) : mWaiter(waiter) {}
+
+    protected:
+        void timerEvent(QTimerEvent *event) override;
+
+    private:
+        Waiter *mWaiter;
+    };
+
     void check();
+    void deadlinePassed();
 
     int mDeadlineMs;
-    QEventLoop mLoop;
-    QTimer mDeadline;
+    Loop mLoop{this};
+    int mDeadlineTimer = 0;
     QList<const Flag *> mStopFlags;
     QList<QMetaObject::Connection> mConnections;
     Flag *mExpiredFlag = nullptr;
-    std::function<bool()> mDone;
+    const std::function<bool()> *mDone = nullptr;
     Result mResult = Result::Expired;
     bool mFinished = false;
 };

@@ -1,5 +1,7 @@
 #include "links/tcplinkport.h"
 
+#include <sys/socket.h>
+
 namespace veltrio {
 
 TcpLinkPort::TcpLinkPort(QObject *parent)
@@ -33,12 +35,33 @@ bool TcpLinkPort::write(const QByteArray &data)
 {
     if (!isOpen())
         return false;
-    return mSocket.write(data) == data.size();
+    // Straight to the system when nothing handed over earlier still waits in
+    // the socket's buffer: the bytes are on their way at once instead of on
+    // the next pass of the event loop, and the socket's write notifier is not
+    // switched on and off for a request of a few bytes.
+    qsizetype sent = 0;
+    const qintptr fd = mSocket.socketDescriptor();
+    if (fd >= 0 && mSocket.bytesToWrite() == 0) {
+        const ssize_t n = ::send(int(fd), data.constData(), size_t(data.size()), MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (n > 0)
+            sent = n;
+    }
+    if (sent == data.size())
+        return true;
+    // What the system did not take now (or a failure, which the socket then
+    // reports and which closes the link) goes through the socket's buffer.
+    const qsizetype rest = data.size() - sent;
+    return mSocket.write(data.constData() + sent, rest) == rest;
 }
 
 QByteArray TcpLinkPort::readAll()
 {
-    return mSocket.isOpen() ? mSocket.readAll() : QByteArray();
+    if (!mSocket.isOpen())
+        return QByteArray();
+    // Exactly what waits: readAll() would allocate a whole read chunk for a
+    // reply of a few bytes.
+    const qint64 n = mSocket.bytesAvailable();
+    return n > 0 ? mSocket.read(n) : QByteArray();
 }
 
 } // namespace veltrio

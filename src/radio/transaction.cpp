@@ -14,6 +14,18 @@ RadioTransaction::RadioTransaction(TransactionLink *links, SharedState *state, i
     setDeadlineMs(deadlineMs);
 }
 
+RadioTransaction::~RadioTransaction() = default;
+
+std::unique_ptr<Waiter> RadioTransaction::newReplyWait() const
+{
+    auto w = std::make_unique<Waiter>(mDeadlineMs);
+    w->wakeOn(mLinks, &TransactionLink::rxAppended);
+    w->markExpiredIn(&mState->waitExpired);
+    if (mAbort)
+        w->stopOn(mAbort);
+    return w;
+}
+
 int RadioTransaction::product() const
 {
     return mProduct >= 0 ? mProduct : mState->productIndex;
@@ -70,13 +82,24 @@ bool RadioTransaction::sendAndExpect(int link, bool rtsLevel, const QByteArray &
     } else if (expected.isEmpty() && trailingCount == 0) {
         mState->waitExpired.turnOff();
     } else {
-        Waiter w(mDeadlineMs);
-        w.wakeOn(mLinks, &TransactionLink::rxAppended);
-        w.markExpiredIn(&mState->waitExpired);
-        if (mAbort)
-            w.stopOn(mAbort);
+        std::unique_ptr<Waiter> own;
+        Waiter *w = nullptr;
+        if (mReplyWaitBusy) {
+            own = newReplyWait();
+            w = own.get();
+        } else {
+            if (!mReplyWait || mReplyWaitDeadlineMs != mDeadlineMs || mReplyWaitAbort != mAbort) {
+                mReplyWait = newReplyWait();
+                mReplyWaitDeadlineMs = mDeadlineMs;
+                mReplyWaitAbort = mAbort;
+            }
+            w = mReplyWait.get();
+            mReplyWaitBusy = true;
+        }
         const QByteArray &rx = mLinks->rxBuffer(link);
-        ok = w.wait([&] { return matches(rx, expected, trailingCount); }) == Waiter::Result::Done;
+        ok = w->wait([&] { return matches(rx, expected, trailingCount); }) == Waiter::Result::Done;
+        if (!own)
+            mReplyWaitBusy = false;
         qCDebug(lcRadio) << "link" << link << (ok ? "reply" : "no match, buffer") << rx.toHex(' ');
     }
 
@@ -93,8 +116,10 @@ bool RadioTransaction::sendAndExpect(int link, bool rtsLevel, const QByteArray &
         // next reader, as if the buffer had been emptied at the match.
         QByteArray &rx = mLinks->rxBuffer(link);
         const qsizetype matched = expected.size() + trailingCount;
-        if (replyStart > 0 && reply)
-            *reply = rx.left(matched).mid(replyStart - 1);
+        if (replyStart > 0 && reply) {
+            const qsizetype from = replyStart - 1;
+            *reply = from < matched ? rx.mid(from, matched - from) : QByteArray();
+        }
         rx.remove(0, matched);
     }
     mLinks->setExchangeActive(link, false);

@@ -3,11 +3,14 @@
 #include <QByteArray>
 #include <QLoggingCategory>
 
+#include <memory>
+
 namespace veltrio {
 
 class Flag;
 class SharedState;
 class TransactionLink;
+class Waiter;
 
 Q_DECLARE_LOGGING_CATEGORY(lcRadio)
 
@@ -30,6 +33,10 @@ public:
     static constexpr const char *kDeadlineKey = "RadioReplyTimeout";
 
     RadioTransaction(TransactionLink *links, SharedState *state, int deadlineMs = kDefaultDeadlineMs);
+    ~RadioTransaction();
+
+    RadioTransaction(const RadioTransaction &) = delete;
+    RadioTransaction &operator=(const RadioTransaction &) = delete;
 
     /// Sets the deadline; values outside kMinDeadlineMs..kMaxDeadlineMs are refused.
     bool setDeadlineMs(int ms);
@@ -69,11 +76,23 @@ public:
     SharedState *state() const { return mState; }
 
 private:
+    std::unique_ptr<Waiter> newReplyWait() const;
+
     TransactionLink *mLinks;
     SharedState *mState;
     int mDeadlineMs;
     const Flag *mAbort = nullptr;
     int mProduct = -1;
+
+    // The wait for replies, kept from one exchange to the next: making its
+    // event loop and connections afresh for each costs more than a short
+    // exchange over a fast link. It is made again when the deadline or the
+    // abort flag changed; an exchange that starts while it runs (on the
+    // other link, from an event handled meanwhile) makes one of its own.
+    std::unique_ptr<Waiter> mReplyWait;
+    int mReplyWaitDeadlineMs = 0;
+    const Flag *mReplyWaitAbort = nullptr;
+    bool mReplyWaitBusy = false;
 };
 
 } // namespace veltrio

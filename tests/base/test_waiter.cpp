@@ -97,6 +97,24 @@ TEST(Waiter, NestedWaitsTrackDepth)
     EXPECT_EQ(Waiter::depth(), 0);
 }
 
+TEST(Waiter, EachWaitHasItsOwnDeadline)
+{
+    // One waiter, two waits: the first runs out, the second ends on its
+    // data; neither leaves a deadline behind for the other.
+    Source src;
+    Flag expired;
+    bool ready = false;
+    Waiter w(100);
+    w.wakeOn(&src, &Source::arrived);
+    w.markExpiredIn(&expired);
+    EXPECT_EQ(w.wait([&] { return ready; }), Waiter::Result::Expired);
+    EXPECT_TRUE(expired.isOn());
+    QTimer::singleShot(0, &src, [&] { ready = true; emit src.arrived(); });
+    EXPECT_EQ(w.wait([&] { return ready; }), Waiter::Result::Done);
+    EXPECT_FALSE(expired.isOn());
+    EXPECT_EQ(Waiter::depth(), 0);
+}
+
 TEST(Waiter, IdleWaitUsesLittleCpu)
 {
     // Not a timing assertion: a spinning wait burns its whole wall time in CPU.

@@ -60,7 +60,7 @@ struct TcpFixture
     }
 };
 
-QByteArray readAtLeast(QTcpSocket *s, qsizetype count)
+QByteArray readAtLeast(QTcpSocket *s, qsizetype count, int deadlineMs = 5000)
 {
     QByteArray got;
     (void)QTest::qWaitFor(
@@ -68,7 +68,7 @@ QByteArray readAtLeast(QTcpSocket *s, qsizetype count)
             got += s->readAll();
             return got.size() >= count;
         },
-        5000);
+        deadlineMs);
     return got;
 }
 
@@ -159,4 +159,42 @@ TEST(LinksTcp, OpenPortReconnects)
     ASSERT_NE(second, nullptr);
     ASSERT_TRUE(f.links.sendTxData(1, QByteArrayLiteral("again")));
     EXPECT_EQ(readAtLeast(second.get(), 5), QByteArrayLiteral("again"));
+}
+
+TEST(LinksTcp, BytesLeaveBeforeControlReturnsToTheEventLoop)
+{
+    // A radio exchange sends its request and then sets up its wait: the
+    // request must already be on its way, not held until the event loop
+    // runs. The peer waits on its own socket only; nothing else runs here.
+    TcpFixture f;
+    ASSERT_TRUE(f.links.openLink(1));
+    QTcpSocket *peer = f.accept();
+    ASSERT_NE(peer, nullptr);
+    ASSERT_TRUE(f.links.sendTxData(1, QByteArrayLiteral("\xCC\xC0\x00\x40")));
+    EXPECT_EQ(f.links.outputCount(1), 0);
+    ASSERT_TRUE(peer->waitForReadyRead(5000));
+    EXPECT_EQ(peer->readAll(), QByteArrayLiteral("\xCC\xC0\x00\x40"));
+}
+
+TEST(LinksTcp, WhatTheSystemCannotTakeAtOnceFollowsInOrder)
+{
+    // More than the system buffers of a loopback connection hold while the
+    // peer reads nothing: the rest waits in the link's own buffer, and the
+    // next send goes behind it, not ahead of it.
+    TcpFixture f;
+    ASSERT_TRUE(f.links.openLink(1));
+    QTcpSocket *peer = f.accept();
+    ASSERT_NE(peer, nullptr);
+    QByteArray pattern(65521, Qt::Uninitialized); // a prime length: no shift of it hides
+    for (qsizetype i = 0; i < pattern.size(); ++i)
+        pattern[i] = char((i * 7 + i / 251) & 0xFF);
+    const QByteArray big = pattern.repeated(48 * 1024 * 1024 / pattern.size());
+    const QByteArray tail = QByteArrayLiteral("tail\x00\xff");
+    ASSERT_TRUE(f.links.sendTxData(1, big));
+    EXPECT_GT(f.links.outputCount(1), 0); // the system took only part of it
+    ASSERT_TRUE(f.links.sendTxData(1, tail));
+    const QByteArray got = readAtLeast(peer, big.size() + tail.size(), 60000);
+    ASSERT_EQ(got.size(), big.size() + tail.size());
+    EXPECT_TRUE(got.startsWith(big));
+    EXPECT_TRUE(got.endsWith(tail));
 }

@@ -209,3 +209,50 @@ TEST(SendAndExpect, FailedSendEndsTheExchangeWithoutWaiting)
     EXPECT_TRUE(f.state.waitExpired.isOn()); // callers see it as a time-out
     EXPECT_FALSE(f.link.exchangeActive(0));
 }
+
+TEST(SendAndExpect, AnExchangeOnTheOtherLinkMayRunDuringAWait)
+{
+    // A handler that runs while link 0 waits makes an exchange on link 1
+    // with the same transaction: each waits for its own reply.
+    Fixture f;
+    f.t.setDeadlineMs(5000);
+    bool inner = false;
+    f.link.onSend = [&](int link, const QByteArray &req) {
+        if (req == "outer") {
+            QTimer::singleShot(0, &f.link, [&] {
+                inner = f.t.sendAndExpect(1, true, "inner", "2", 0, nullptr, 0);
+                f.link.arrive(0, "1");
+            });
+        } else {
+            f.link.arriveLater(link, "2", 0);
+        }
+    };
+    EXPECT_TRUE(f.t.sendAndExpect(0, true, "outer", "1", 0, nullptr, 0));
+    EXPECT_TRUE(inner);
+    EXPECT_FALSE(f.state.waitExpired.isOn());
+    f.link.onSend = nullptr;
+    f.link.replies.insert("again", "3");
+    EXPECT_TRUE(f.t.sendAndExpect(0, true, "again", "3", 0, nullptr, 0));
+}
+
+TEST(SendAndExpect, DeadlineAndAbortFlagSetBetweenExchangesHoldForTheNext)
+{
+    Fixture f;
+    f.link.replies.insert("e", "e");
+    ASSERT_TRUE(f.t.sendAndExpect(0, true, "e", "e", 0, nullptr, 0));
+
+    // A reply well after the first deadline still comes within the new one.
+    ASSERT_TRUE(f.t.setDeadlineMs(60000));
+    f.link.onSend = [&](int link, const QByteArray &) { f.link.arriveLater(link, "late", 4 * kShortDeadline); };
+    EXPECT_TRUE(f.t.sendAndExpect(0, true, "x", "late", 0, nullptr, 0));
+
+    // An abort flag given now ends the next wait.
+    Flag closing;
+    f.t.setAbortFlag(&closing);
+    f.link.onSend = [&](int, const QByteArray &) {
+        QTimer::singleShot(10, &f.link, [&] { closing.turnOn(); });
+    };
+    EXPECT_FALSE(f.t.sendAndExpect(0, true, "y", "never", 0, nullptr, 0));
+    EXPECT_FALSE(f.state.waitExpired.isOn()); // stopped, not run out
+    f.t.setAbortFlag(nullptr);
+}
