@@ -207,6 +207,53 @@ TEST(CommandPageFiles, SaveKeepsTheCommentBeingEditedAndLoadedSlots)
     EXPECT_TRUE(p.messages.texts.isEmpty());
 }
 
+TEST(CommandPageFiles, SaveDialogStartsWhereTheUserCanWriteNeverInTheInstalledDataFolders)
+{
+    Page p;
+    struct Dialog
+    {
+        QString directory, file;
+    } opened, saved;
+    p.page()->openDialog = [&](const QString &d, const QString &f) { opened = {d, f}; return QString(); };
+    p.page()->saveDialog = [&](const QString &d, const QString &f) { saved = {d, f}; return QString(); };
+    auto press = [&](const char *button) { p.get<QPushButton>(QString::fromLatin1(button))->click(); };
+
+    // A build folder: the set's own folder beside the program, as before.
+    SharedState &state = p.window->state();
+    const QString beside = QCoreApplication::applicationDirPath() + QStringLiteral("/INIFiles");
+    ASSERT_EQ(state.commIniPath, state.programDir + QStringLiteral("INIFiles/QM7310_Default.ini"));
+    press("Button_Save_ini");
+    EXPECT_EQ(QDir(saved.directory).canonicalPath(), QDir(beside).canonicalPath());
+    EXPECT_EQ(saved.file, QStringLiteral("QM7310_Default.ini"));
+
+    // Installed: the data folders are the executable's ../share/veltrio-oem.
+    // Saving starts in the user's data folder, even where the installed one
+    // could be written (root); opening still starts at the set.
+    const QString share = QCoreApplication::applicationDirPath() + QStringLiteral("/../share");
+    ASSERT_FALSE(QFileInfo::exists(share)) << "left over: " << share.toStdString();
+    const QString installed = QDir::cleanPath(share + QStringLiteral("/veltrio-oem"));
+    ASSERT_TRUE(QDir().mkpath(installed + QStringLiteral("/INIFiles")));
+    QTemporaryDir userData;
+    const QByteArray oldDataHome = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", QFile::encodeName(userData.path()));
+    state.programDir = installed + QLatin1Char('/');
+    state.commIniPath = installed + QStringLiteral("/INIFiles/QM7310_Default.ini");
+    press("Button_Save_ini");
+    press("Button_Load_ini");
+    if (oldDataHome.isNull())
+        qunsetenv("XDG_DATA_HOME");
+    else
+        qputenv("XDG_DATA_HOME", oldDataHome);
+    QDir(share).removeRecursively();
+
+    EXPECT_TRUE(saved.directory.startsWith(userData.path())) << saved.directory.toStdString();
+    EXPECT_TRUE(saved.directory.endsWith(QStringLiteral("/INIFiles"))) << saved.directory.toStdString();
+    EXPECT_TRUE(QFileInfo(saved.directory).isDir());
+    EXPECT_EQ(saved.file, QStringLiteral("QM7310_Default.ini"));
+    EXPECT_EQ(opened.directory, installed + QStringLiteral("/INIFiles"));
+    EXPECT_TRUE(p.messages.texts.isEmpty());
+}
+
 TEST(CommandPageRows, CommentsFollowTheSelectedRow)
 {
     Page p;
