@@ -1,5 +1,6 @@
 #include "base/programfolders.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -109,4 +110,15 @@ TEST(WritableStartFolder, AFolderTheUserCanWriteOutsideTheInstalledDataElseTheFa
     const QString sibling = installed + QStringLiteral("-mine");
     QDir().mkpath(sibling);
     EXPECT_EQ(writableStartFolder(sibling, fallback, installed), sibling);
+}
+
+TEST(ProgramFolders, InstalledDataFolderIsTheExecutablesShareFolderOnly)
+{
+    const QString exe = QCoreApplication::applicationDirPath();
+    EXPECT_TRUE(isInstalledDataDir(exe + QStringLiteral("/../share/veltrio-oem/")));
+    EXPECT_TRUE(isInstalledDataDir(exe + QStringLiteral("/../share/veltrio-oem")));
+    EXPECT_FALSE(isInstalledDataDir(exe + QLatin1Char('/')));
+    EXPECT_FALSE(isInstalledDataDir(exe + QStringLiteral("/../share/veltrio-oem/INIFiles")));
+    EXPECT_FALSE(isInstalledDataDir(QStringLiteral("/usr/share/veltrio-oem-other/")));
+    EXPECT_FALSE(isInstalledDataDir(QString()));
 }

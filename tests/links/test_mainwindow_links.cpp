@@ -163,7 +163,11 @@ TEST(MainWindowLinks, DeviceTheUserMayNotUseTellsWhyInTheActivityTextWithoutAMes
         EXPECT_TRUE(tip.startsWith(QStringLiteral("Permission denied"))) << name << " " << tip.toStdString();
         EXPECT_TRUE(tip.contains(advice)) << name;
     }
-    EXPECT_TRUE(w.messages.texts.isEmpty()) << w.messages.texts.join(QLatin1Char('|')).toStdString();
+    // No message box (the only one is the greeting: no product is chosen).
+    EXPECT_TRUE(w.linkMessages().isEmpty());
+    for (const QString &text : w.messages.texts)
+        EXPECT_FALSE(text.contains(QStringLiteral("/dev/ttyUSB0")) || text.contains(QStringLiteral("ermission")))
+            << text.toStdString();
 
     // A port that fails for another reason leaves the activity text alone.
     win.setActivityText(QStringLiteral("Communications idle"));
