@@ -5,6 +5,7 @@
 #include "base/products.h"
 #include "base/sharedstate.h"
 #include "params/hexbytes.h"
+#include "support/installeddatadir.h"
 #include "support/ptydevices.h"
 #include "support/recordingmessages.h"
 #include "support/testutil.h"
@@ -229,28 +230,18 @@ TEST(CommandPageFiles, SaveDialogStartsWhereTheUserCanWriteNeverInTheInstalledDa
     // Installed: the data folders are the executable's ../share/veltrio-oem.
     // Saving starts in the user's data folder, even where the installed one
     // could be written (root); opening still starts at the set.
-    const QString share = QCoreApplication::applicationDirPath() + QStringLiteral("/../share");
-    ASSERT_FALSE(QFileInfo::exists(share)) << "left over: " << share.toStdString();
-    const QString installed = QDir::cleanPath(share + QStringLiteral("/veltrio-oem"));
-    ASSERT_TRUE(QDir().mkpath(installed + QStringLiteral("/INIFiles")));
-    QTemporaryDir userData;
-    const QByteArray oldDataHome = qgetenv("XDG_DATA_HOME");
-    qputenv("XDG_DATA_HOME", QFile::encodeName(userData.path()));
-    state.programDir = installed + QLatin1Char('/');
-    state.commIniPath = installed + QStringLiteral("/INIFiles/QM7310_Default.ini");
-    press("Button_Save_ini");
-    press("Button_Load_ini");
-    if (oldDataHome.isNull())
-        qunsetenv("XDG_DATA_HOME");
-    else
-        qputenv("XDG_DATA_HOME", oldDataHome);
-    QDir(share).removeRecursively();
-
-    EXPECT_TRUE(saved.directory.startsWith(userData.path())) << saved.directory.toStdString();
-    EXPECT_TRUE(saved.directory.endsWith(QStringLiteral("/INIFiles"))) << saved.directory.toStdString();
-    EXPECT_TRUE(QFileInfo(saved.directory).isDir());
+    {
+        test::InstalledDataDir installed;
+        state.programDir = installed.path();
+        state.commIniPath = installed.path() + QStringLiteral("INIFiles/QM7310_Default.ini");
+        press("Button_Save_ini");
+        press("Button_Load_ini");
+        EXPECT_TRUE(saved.directory.startsWith(installed.userDataHome())) << saved.directory.toStdString();
+        EXPECT_TRUE(saved.directory.endsWith(QStringLiteral("/INIFiles"))) << saved.directory.toStdString();
+        EXPECT_TRUE(QFileInfo(saved.directory).isDir());
+        EXPECT_EQ(opened.directory, installed.path() + QStringLiteral("INIFiles"));
+    }
     EXPECT_EQ(saved.file, QStringLiteral("QM7310_Default.ini"));
-    EXPECT_EQ(opened.directory, installed + QStringLiteral("/INIFiles"));
     EXPECT_TRUE(p.messages.texts.isEmpty());
 }
 
