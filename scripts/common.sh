@@ -1,10 +1,10 @@
-# Shared by scripts/run, scripts/test and scripts/bench: install what the
+# Shared by scripts/run, scripts/test, scripts/bench and scripts/package: install what the
 # build needs (Debian packages) and configure a build folder.
 set -euo pipefail
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 PACKAGES=(cmake g++ make qt6-base-dev qt6-base-dev-tools qt6-serialport-dev libgtest-dev
-          libgl-dev xvfb xauth libchm-dev)
+          libgl-dev xvfb xauth libchm-dev desktop-file-utils)
 
 ensure_packages() {
   local missing=()

@@ -6,6 +6,8 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Veltrio OEM"));
+    // The desktop entry it is started from (its icon on the window list).
+    QGuiApplication::setDesktopFileName(QStringLiteral("veltrio-oem"));
     veltrio::MainWindow window;
     window.resize(1100, 760);
     window.load();

@@ -14,10 +14,13 @@ bool FakeLinkPort::open(const LinkTarget &target)
     opens.append(target);
     mOpen = false;
     mErrorText.clear();
+    mErrorAdvice.clear();
     if (mKind == Kind::Serial) {
         mOpen = openable;
-        if (!mOpen)
+        if (!mOpen) {
             mErrorText = refusal;
+            mErrorAdvice = refusalAdvice;
+        }
         emit stateChanged();
         return mOpen;
     }

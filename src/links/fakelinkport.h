@@ -23,6 +23,7 @@ public:
     bool isOpen() const override { return mOpen; }
     bool isClosed() const override { return !mOpen && !mConnecting; }
     QString errorText() const override { return mErrorText; }
+    QString errorAdvice() const override { return mErrorAdvice; }
     bool write(const QByteArray &data) override;
     QByteArray readAll() override;
     bool setHandshaking(Handshaking mode) override;
@@ -47,6 +48,8 @@ public:
     /// A serial port with modem lines (false: as a pseudo-terminal).
     bool modemLines = true;
     QString refusal = QStringLiteral("No such device");
+    /// What a refused serial open advises (as for a device the user may not use).
+    QString refusalAdvice;
 
     /// Bytes arrive: they wait in the input and readyRead() fires.
     void feed(const QByteArray &bytes);
@@ -80,6 +83,7 @@ private:
     qint64 mOutputCount = 0;
     QByteArray mInput;
     QString mErrorText;
+    QString mErrorAdvice;
 };
 
 } // namespace veltrio

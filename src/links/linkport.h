@@ -54,6 +54,9 @@ public:
     virtual bool isClosed() const { return !isOpen(); }
     /// The system's reason for the last failure, for the user.
     virtual QString errorText() const = 0;
+    /// What the user can do about the last failed open, when the port knows
+    /// (a serial device the user may not use: the group to join); else empty.
+    virtual QString errorAdvice() const { return QString(); }
 
     /// Hands all of \a data to the link; false when the link refused it.
     virtual bool write(const QByteArray &data) = 0;

@@ -254,18 +254,25 @@ bool Links::openSerialLink(int link)
         p->close();
     }
     QString reason;
+    QString advice;
     if (auto target = linktexts::serialTarget(d->config[link].serial, &reason)) {
         const int slot = d->config[link].serial.comPort;
         target->device = d->resolver ? d->resolver(slot) : QString();
-        if (target->device.isEmpty())
+        if (target->device.isEmpty()) {
             reason = QStringLiteral("No device is set up as COM%1.").arg(slot);
-        else if (!p->open(*target))
+        } else if (!p->open(*target)) {
             reason = p->errorText();
+            advice = p->errorAdvice();
+        }
     }
     if (!p->isOpen()) {
-        qCDebug(lcLinks) << "link" << link << "did not open:" << reason;
-        setLabel(link, kUnavailable, reason);
+        qCDebug(lcLinks) << "link" << link << "did not open:" << reason << advice;
+        setLabel(link, kUnavailable, advice.isEmpty() ? reason : reason + QLatin1Char('\n') + advice);
         emit panelsEnabledChanged(link, false);
+        // No message box, as for any port that does not open; a missing
+        // group membership is told where it is seen without hovering.
+        if (!advice.isEmpty())
+            emit accessRefused(link, linktexts::accessRefusedActivity(link, reason, advice));
         return false;
     }
     // The port keeps its handshaking and RTS across a re-open.

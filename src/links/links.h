@@ -43,7 +43,7 @@ struct LinkStatus
     QString statePanel;  ///< "Port1: Open" ...
     QString rtsPanel;    ///< "RTS Port1: High" ...
     QString ctsPanel;    ///< "CTS Port1: High" ...
-    QString reason;      ///< why the last open failed (tooltip), else empty
+    QString reason;      ///< why the last open failed and what to do (tooltip), else empty
 };
 
 /// The two links, "Port 1" (0) and "Port 2" (1): open and close, send,
@@ -142,6 +142,10 @@ signals:
     void panelsEnabledChanged(int link, bool enabled);
     /// A line error while a range test or script runs.
     void lineError(int link, int code, const QString &message);
+    /// A serial open of \a link was refused for want of access to the
+    /// device: \a text gives the system's reason and what to do, for the
+    /// activity text.
+    void accessRefused(int link, const QString &text);
 
 private:
     bool openSerialLink(int link);

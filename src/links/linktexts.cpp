@@ -133,6 +133,24 @@ std::optional<LinkTarget> tcpTarget(const LinkConfig &config, QString *reasonOut
     return t;
 }
 
+QString deviceAccessAdvice(const QString &device, const QString &group)
+{
+    if (group.isEmpty() || group == QStringLiteral("root"))
+        return QStringLiteral("You may not use %1: ask your administrator for read and write access to it.")
+            .arg(device);
+    return QStringLiteral("You may not use %1: it belongs to the group \"%2\". Join it "
+                          "(sudo usermod -aG %2 $USER), then log out and log in again.")
+        .arg(device, group);
+}
+
+QString accessRefusedActivity(int link, const QString &reason, const QString &advice)
+{
+    QString text = QStringLiteral("Port %1: %2").arg(link + 1).arg(reason.trimmed());
+    if (!text.endsWith(QLatin1Char('.')))
+        text += QLatin1Char('.');
+    return text + QLatin1Char(' ') + advice;
+}
+
 QString formatCount(qint64 count)
 {
     return QLocale(QLocale::English, QLocale::UnitedStates).toString(count);

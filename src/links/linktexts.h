@@ -50,6 +50,14 @@ std::optional<LinkTarget> serialTarget(const PortSettingsRecord &settings, QStri
 /// decimal number 0..255 (leading zeros are decimal), the port 1..65535.
 std::optional<LinkTarget> tcpTarget(const LinkConfig &config, QString *reason);
 
+/// What to do about a serial device the user may not open: join the
+/// device's \a group (and log in again), or ask for access when the device
+/// has no group to join (\a group empty or "root").
+QString deviceAccessAdvice(const QString &device, const QString &group);
+/// The activity text of a serial link that did not open for want of access:
+/// "Port 1: " with the system's reason and the advice.
+QString accessRefusedActivity(int link, const QString &reason, const QString &advice);
+
 /// An error count written as "###,##0": 1,000 for a thousand.
 QString formatCount(qint64 count);
 /// The number shown by formatCount (separators ignored); 0 for other text.

@@ -1,7 +1,19 @@
 #include "links/seriallinkport.h"
 
+#include "links/linktexts.h"
+
+#include <QFile>
 #include <QLoggingCategory>
 
+#include <cerrno>
+#include <vector>
+
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <grp.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 #ifdef Q_OS_LINUX
 #include <linux/serial.h>
 #include <sys/ioctl.h>
@@ -55,6 +67,7 @@ bool SerialLinkPort::open(const LinkTarget &target)
 {
     close();
     mErrorText.clear();
+    mErrorAdvice.clear();
     mPort.setPortName(target.device);
     mPort.setBaudRate(target.baud);
     mPort.setParity(parityOf(target.parity));
@@ -64,6 +77,10 @@ bool SerialLinkPort::open(const LinkTarget &target)
     mHandshaking = Handshaking::None;
     if (!mPort.open(QIODevice::ReadWrite)) {
         mErrorText = mPort.errorString();
+        // Refused by the device's permissions (not a port in use, which
+        // reads as a permission error too): say which group gives access.
+        if (mPort.error() == QSerialPort::PermissionError && deviceAccessDenied(target.device))
+            mErrorAdvice = linktexts::deviceAccessAdvice(target.device, deviceGroup(target.device));
         mPort.clearError();
         return false;
     }
@@ -250,6 +267,40 @@ void SerialLinkPort::poll()
     }
     if (!mModemLines && !mCounters)
         mPoll.stop();
+}
+
+bool deviceAccessDenied(const QString &device)
+{
+#ifdef Q_OS_UNIX
+    // The effective identity decides, as it does for the open itself.
+    const QByteArray path = QFile::encodeName(device);
+    if (::faccessat(AT_FDCWD, path.constData(), R_OK | W_OK, AT_EACCESS) == 0)
+        return false;
+    return errno == EACCES || errno == EPERM;
+#else
+    Q_UNUSED(device);
+    return false;
+#endif
+}
+
+QString deviceGroup(const QString &device)
+{
+#ifdef Q_OS_UNIX
+    struct stat info{};
+    if (::stat(QFile::encodeName(device).constData(), &info) != 0)
+        return QString();
+    long size = ::sysconf(_SC_GETGR_R_SIZE_MAX);
+    std::vector<char> buffer(size > 0 ? size_t(size) : 16384);
+    struct group entry{};
+    struct group *found = nullptr;
+    while (::getgrgid_r(info.st_gid, &entry, buffer.data(), buffer.size(), &found) == ERANGE
+           && buffer.size() < (1u << 20))
+        buffer.resize(buffer.size() * 2);
+    return found ? QString::fromLocal8Bit(found->gr_name) : QString();
+#else
+    Q_UNUSED(device);
+    return QString();
+#endif
 }
 
 } // namespace veltrio

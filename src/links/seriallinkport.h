@@ -27,6 +27,7 @@ public:
     void close() override;
     bool isOpen() const override { return mPort.isOpen(); }
     QString errorText() const override { return mErrorText; }
+    QString errorAdvice() const override { return mErrorAdvice; }
 
     bool write(const QByteArray &data) override;
     QByteArray readAll() override;
@@ -51,6 +52,7 @@ private:
     QSerialPort mPort;
     QTimer mPoll;
     QString mErrorText;
+    QString mErrorAdvice;
     Handshaking mHandshaking = Handshaking::None;
     bool mBreakOn = false;
     bool mModemLines = true;
@@ -58,5 +60,11 @@ private:
     bool mLastCts = false;
     int mCounts[5] = {};
 };
+
+/// True when the system refuses this process read and write access to
+/// \a device (by its permissions, not because it is missing or busy).
+bool deviceAccessDenied(const QString &device);
+/// The name of the group that owns \a device; empty when it can't be told.
+QString deviceGroup(const QString &device);
 
 } // namespace veltrio

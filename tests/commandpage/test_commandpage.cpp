@@ -5,6 +5,7 @@
 #include "base/products.h"
 #include "base/sharedstate.h"
 #include "params/hexbytes.h"
+#include "support/installeddatadir.h"
 #include "support/ptydevices.h"
 #include "support/recordingmessages.h"
 #include "support/testutil.h"
@@ -204,6 +205,43 @@ TEST(CommandPageFiles, SaveKeepsTheCommentBeingEditedAndLoadedSlots)
     p.option(3)->setChecked(true);
     EXPECT_EQ(p.comment()->text(), QStringLiteral("three, still in the box"));
     EXPECT_EQ(p.page()->comment(11), QStringLiteral("eleven"));
+    EXPECT_TRUE(p.messages.texts.isEmpty());
+}
+
+TEST(CommandPageFiles, SaveDialogStartsWhereTheUserCanWriteNeverInTheInstalledDataFolders)
+{
+    Page p;
+    struct Dialog
+    {
+        QString directory, file;
+    } opened, saved;
+    p.page()->openDialog = [&](const QString &d, const QString &f) { opened = {d, f}; return QString(); };
+    p.page()->saveDialog = [&](const QString &d, const QString &f) { saved = {d, f}; return QString(); };
+    auto press = [&](const char *button) { p.get<QPushButton>(QString::fromLatin1(button))->click(); };
+
+    // A build folder: the set's own folder beside the program, as before.
+    SharedState &state = p.window->state();
+    const QString beside = QCoreApplication::applicationDirPath() + QStringLiteral("/INIFiles");
+    ASSERT_EQ(state.commIniPath, state.programDir + QStringLiteral("INIFiles/QM7310_Default.ini"));
+    press("Button_Save_ini");
+    EXPECT_EQ(QDir(saved.directory).canonicalPath(), QDir(beside).canonicalPath());
+    EXPECT_EQ(saved.file, QStringLiteral("QM7310_Default.ini"));
+
+    // Installed: the data folders are the executable's ../share/veltrio-oem.
+    // Saving starts in the user's data folder, even where the installed one
+    // could be written (root); opening still starts at the set.
+    {
+        test::InstalledDataDir installed;
+        state.programDir = installed.path();
+        state.commIniPath = installed.path() + QStringLiteral("INIFiles/QM7310_Default.ini");
+        press("Button_Save_ini");
+        press("Button_Load_ini");
+        EXPECT_TRUE(saved.directory.startsWith(installed.userDataHome())) << saved.directory.toStdString();
+        EXPECT_TRUE(saved.directory.endsWith(QStringLiteral("/INIFiles"))) << saved.directory.toStdString();
+        EXPECT_TRUE(QFileInfo(saved.directory).isDir());
+        EXPECT_EQ(opened.directory, installed.path() + QStringLiteral("INIFiles"));
+    }
+    EXPECT_EQ(saved.file, QStringLiteral("QM7310_Default.ini"));
     EXPECT_TRUE(p.messages.texts.isEmpty());
 }
 

@@ -5,6 +5,7 @@
 #include "links/links.h"
 #include "links/linktexts.h"
 #include "links/portdiscovery.h"
+#include "links/seriallinkport.h"
 #include "support/recordingmessages.h"
 #include "support/testutil.h"
 
@@ -18,6 +19,8 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <stdlib.h>
+#include <sys/fsuid.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace veltrio;
@@ -85,6 +88,42 @@ QByteArray everyByte()
         all.append(char(b));
     return all;
 }
+
+/// While it lives, \a path is a device this thread may not open, as a
+/// serial adapter is to a user outside its group: its group loses access, and
+/// root opens files as the user "nobody" (filesystem ids of this thread only,
+/// which also drops root's right to open any file); any other user loses
+/// access to its own pseudo-terminal.
+class DeviceRefused
+{
+public:
+    explicit DeviceRefused(const QString &path)
+        : mPath(QFile::encodeName(path))
+    {
+        struct stat info{};
+        ::stat(mPath.constData(), &info);
+        mMode = info.st_mode & 07777;
+        mRoot = ::geteuid() == 0;
+        ::chmod(mPath.constData(), mRoot ? 0600 : 0);
+        if (mRoot) {
+            ::setfsgid(65534);
+            ::setfsuid(65534);
+        }
+    }
+    ~DeviceRefused()
+    {
+        if (mRoot) {
+            ::setfsuid(0);
+            ::setfsgid(0);
+        }
+        ::chmod(mPath.constData(), mMode);
+    }
+
+private:
+    QByteArray mPath;
+    mode_t mMode = 0;
+    bool mRoot = false;
+};
 
 struct PtyFixture
 {
@@ -183,4 +222,78 @@ TEST(LinksPty, MissingDeviceIsUnavailableWithTheSystemsReason)
     EXPECT_EQ(f.messages.texts, QStringList{QString::fromLatin1(linktexts::kPortNotOpen)});
     EXPECT_TRUE(f.state.stopRequested.isOn());
     EXPECT_TRUE(f.state.stopLoops.isOn());
+}
+
+TEST(LinksPty, DeviceTheUserMayNotUseSaysWhichGroupGivesAccessWithoutAMessage)
+{
+    PtyFixture f;
+    ASSERT_TRUE(f.pty.ok());
+    const QString group = deviceGroup(f.pty.slavePath());
+    ASSERT_FALSE(group.isEmpty());
+    QSignalSpy refused(&f.links, &Links::accessRefused);
+    {
+        DeviceRefused refuse(f.pty.slavePath());
+        EXPECT_TRUE(deviceAccessDenied(f.pty.slavePath()));
+        EXPECT_FALSE(f.links.openLink(0));
+    }
+    EXPECT_EQ(f.links.stateText(0), QStringLiteral("Unavailable"));
+    EXPECT_TRUE(f.messages.texts.isEmpty());
+    // The system's reason and what to do: in the tooltip and, once, for the
+    // activity text.
+    const QString advice = linktexts::deviceAccessAdvice(f.pty.slavePath(), group);
+    const QString reason = f.links.status(0).reason;
+    EXPECT_TRUE(reason.contains(QStringLiteral("ermission denied"))) << reason.toStdString();
+    EXPECT_TRUE(reason.endsWith(advice)) << reason.toStdString();
+    ASSERT_EQ(refused.size(), 1);
+    EXPECT_EQ(refused.at(0).at(0).toInt(), 0);
+    const QString activity = refused.at(0).at(1).toString();
+    EXPECT_TRUE(activity.startsWith(QStringLiteral("Port 1: "))) << activity.toStdString();
+    EXPECT_TRUE(activity.contains(QStringLiteral("ermission denied"))) << activity.toStdString();
+    EXPECT_TRUE(activity.endsWith(advice)) << activity.toStdString();
+
+    // Access given again: the port opens, with nothing left to advise.
+    EXPECT_FALSE(deviceAccessDenied(f.pty.slavePath()));
+    EXPECT_TRUE(f.links.openLink(0)) << f.links.status(0).reason.toStdString();
+    EXPECT_TRUE(f.links.status(0).reason.isEmpty());
+    EXPECT_EQ(refused.size(), 1);
+}
+
+TEST(LinksPty, MissingOrBusyDeviceGivesNoGroupAdvice)
+{
+    PtyFixture f;
+    ASSERT_TRUE(f.pty.ok());
+    // Open in another port: this one is refused (the port is locked), but
+    // the user may use the device.
+    SerialLinkPort other;
+    LinkTarget target;
+    target.device = f.pty.slavePath();
+    ASSERT_TRUE(other.open(target)) << other.errorText().toStdString();
+    SerialLinkPort second;
+    EXPECT_FALSE(second.open(target));
+    EXPECT_FALSE(second.errorText().isEmpty());
+    EXPECT_TRUE(second.errorAdvice().isEmpty()) << second.errorAdvice().toStdString();
+    other.close();
+
+    target.device = QStringLiteral("/dev/veltrio-no-such-port");
+    EXPECT_FALSE(second.open(target));
+    EXPECT_TRUE(second.errorAdvice().isEmpty());
+    EXPECT_FALSE(deviceAccessDenied(target.device));
+    EXPECT_TRUE(deviceGroup(target.device).isEmpty());
+}
+
+TEST(LinkTexts, DeviceAccessAdviceNamesTheGroupAndLoggingInAgain)
+{
+    const QString dialout = linktexts::deviceAccessAdvice(QStringLiteral("/dev/ttyUSB0"), QStringLiteral("dialout"));
+    EXPECT_EQ(dialout, QStringLiteral("You may not use /dev/ttyUSB0: it belongs to the group \"dialout\". Join it "
+                                      "(sudo usermod -aG dialout $USER), then log out and log in again."));
+    for (const char *none : {"", "root"}) {
+        const QString advice = linktexts::deviceAccessAdvice(QStringLiteral("/dev/ttyS3"), QString::fromLatin1(none));
+        EXPECT_EQ(advice, QStringLiteral("You may not use /dev/ttyS3: ask your administrator for read and write "
+                                         "access to it."))
+            << none;
+    }
+    EXPECT_EQ(linktexts::accessRefusedActivity(1, QStringLiteral("Permission denied"), QStringLiteral("Join.")),
+              QStringLiteral("Port 2: Permission denied. Join."));
+    EXPECT_EQ(linktexts::accessRefusedActivity(0, QStringLiteral("Refused."), QStringLiteral("Join.")),
+              QStringLiteral("Port 1: Refused. Join."));
 }

@@ -133,6 +133,52 @@ TEST(MainWindowLinks, UnboundSlotIsUnavailableWithoutAMessage)
     EXPECT_TRUE(w.linkMessages().isEmpty());
 }
 
+TEST(MainWindowLinks, DeviceTheUserMayNotUseTellsWhyInTheActivityTextWithoutAMessage)
+{
+    Window w;
+    w.store("Ports", "COM1", QStringLiteral("/dev/ttyUSB0"));
+    const QString advice = linktexts::deviceAccessAdvice(QStringLiteral("/dev/ttyUSB0"), QStringLiteral("dialout"));
+    MainWindowOptions o = w.options();
+    o.linkPorts = [&](int link, LinkPort::Kind kind) {
+        auto p = std::make_unique<FakeLinkPort>(kind);
+        if (kind == LinkPort::Kind::Serial) {
+            w.serial[link] = p.get();
+            p->openable = false;
+            p->refusal = QStringLiteral("Permission denied");
+            p->refusalAdvice = advice;
+        }
+        return p;
+    };
+    MainWindow win(o);
+    ASSERT_TRUE(win.load());
+    ASSERT_NE(w.serial[0], nullptr);
+    ASSERT_FALSE(w.serial[0]->opens.isEmpty());
+    EXPECT_EQ(child<QLabel>(&win, QStringLiteral("Label7_0"))->text(), QStringLiteral("Unavailable"));
+    EXPECT_EQ(child<QLabel>(&win, QStringLiteral("StatusBar1_Panel1"))->text(), QStringLiteral("Port1: Unavailable"));
+    // Seen without hovering: the activity text of StatusBar2.
+    EXPECT_EQ(win.activityText(), QStringLiteral("Port 1: Permission denied. ") + advice);
+    // And in the tooltips, the system's reason first.
+    for (const char *name : {"Label7_0", "StatusBar1_Panel1"}) {
+        const QString tip = child<QLabel>(&win, QString::fromLatin1(name))->toolTip();
+        EXPECT_TRUE(tip.startsWith(QStringLiteral("Permission denied"))) << name << " " << tip.toStdString();
+        EXPECT_TRUE(tip.contains(advice)) << name;
+    }
+    // No message box (the only one is the greeting: no product is chosen).
+    EXPECT_TRUE(w.linkMessages().isEmpty());
+    for (const QString &text : w.messages.texts)
+        EXPECT_FALSE(text.contains(QStringLiteral("/dev/ttyUSB0")) || text.contains(QStringLiteral("ermission")))
+            << text.toStdString();
+
+    // A port that fails for another reason leaves the activity text alone.
+    win.setActivityText(QStringLiteral("Communications idle"));
+    w.serial[0]->refusal = QStringLiteral("No such device");
+    w.serial[0]->refusalAdvice.clear();
+    win.links().openLink(0);
+    EXPECT_EQ(win.links().stateText(0), QStringLiteral("Unavailable"));
+    EXPECT_EQ(win.activityText(), QStringLiteral("Communications idle"));
+    EXPECT_EQ(child<QLabel>(&win, QStringLiteral("Label7_0"))->toolTip(), QStringLiteral("No such device"));
+}
+
 TEST(MainWindowLinks, TcpPortOpensOnlyOnOpenPort)
 {
     Window w;

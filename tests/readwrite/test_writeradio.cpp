@@ -5,7 +5,9 @@
 #include "windowfixture.h"
 
 #include "base/eepromimage.h"
+#include "base/programfolders.h"
 #include "radio/writeradio.h"
+#include "support/installeddatadir.h"
 
 #include <QFile>
 #include <QHash>
@@ -222,6 +224,22 @@ TEST(WriteRadioEditor, WhatAnOperationTalksToCannotBeChangedWhileItRuns)
     EXPECT_EQ(w.lastMessage(), kGroup2);
     for (const QString &n : std::as_const(names))
         EXPECT_EQ(w.get<QWidget>(n)->isEnabled(), before.value(n)) << n.toStdString();
+}
+
+TEST(WriteRadioEditor, AnInstalledProgramArchivesInTheUsersDataFolder)
+{
+    ModsimProcess sim(simArgs(QM7380, Transport::Tcp));
+    ASSERT_TRUE(sim.ready());
+    RadioWindow w(sim, Transport::Tcp, QM7380);
+    // The share folder could be written (root may), yet nothing goes there.
+    InstalledDataDir installed;
+    w.window->state().programDir = installed.path();
+    w.setAutoArchive(true);
+    w.read();
+    EXPECT_FALSE(QFileInfo::exists(installed.path() + QStringLiteral("Archive")));
+    const QString file = userDataDirectory() + QStringLiteral("Archive/00A83C000001.txt");
+    EXPECT_TRUE(file.startsWith(installed.userDataHome())) << file.toStdString();
+    EXPECT_TRUE(QFile::exists(file)) << file.toStdString();
 }
 
 TEST(WriteRadioEditor, AutoArchiveAsksForAComment)

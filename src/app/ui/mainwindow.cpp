@@ -6,6 +6,7 @@
 #include "app/ui/productcontroller.h"
 #include "app/ui/productlayout.h"
 #include "app/ui/tabcontroller.h"
+#include "base/programfolders.h"
 #include "base/programsettings.h"
 #include "base/settingsstore.h"
 #include "base/timers.h"
@@ -43,12 +44,15 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLoggingCategory>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
 namespace veltrio {
+
+Q_LOGGING_CATEGORY(lcApp, "veltrio.app", QtWarningMsg)
 
 namespace {
 const char *const kHelpFileName = "QM7310 Diagnostics.chm";
@@ -170,9 +174,21 @@ void MainWindow::buildStartup()
 {
     mStartup.beforeStep = mOptions.beforeStartupStep;
     mStartup.add(QStringLiteral("GetProgramDirectory"), [this] {
-        mState.programDir = programDirectory();
-        if (mState.programDir.isEmpty())
+        // The data folders beside the executable (a build folder), else in
+        // the share folder of an installed program.
+        const QString executableDir = programDirectory();
+        if (executableDir.isEmpty()) {
             mMessages->tell(QString::fromLatin1(kNoProgramDirMessage));
+            return;
+        }
+        const ProgramFolders folders = findProgramFolders(executableDir);
+        mState.programDir = folders.dataDir.isEmpty() ? executableDir : folders.dataDir;
+        if (folders.dataDir.isEmpty()) {
+            qCWarning(lcApp) << "data folders not found";
+            mMessages->tell(folders.message);
+        } else {
+            qCInfo(lcApp).noquote() << "data folders in" << folders.dataDir;
+        }
     });
     mStartup.add(QStringLiteral("HelpFile"), [this] {
         mState.helpFile = mState.programDir + QString::fromLatin1(kHelpFileName);

@@ -32,6 +32,9 @@ void MainWindow::buildLinks()
         mLinks->setPortFactory(mOptions.linkPorts);
 
     mLinkView = new LinkStatusView(mLinks, mStatusBar1, this);
+    // A serial device the user may not use: why, and what to do, in the
+    // activity text.
+    connect(mLinks, &Links::accessRefused, this, [this](int, const QString &text) { setActivityText(text); });
     mLineErrors = new LineErrorReport(mLinks, &mState, this);
 
     // The Range Test page runs on the links; a line error during a test

@@ -1,7 +1,9 @@
 #include "base/ui/panefile.h"
 
+#include "base/programfolders.h"
 #include "base/rtfwriter.h"
 
+#include <QDir>
 #include <QFileDialog>
 #include <QSaveFile>
 #include <QTextBlock>
@@ -18,7 +20,9 @@ const char *const kFilters[] = {"Text Files (*.txt)", "Rich Text Format Files (*
 
 std::optional<PaneSaveChoice> choosePaneSaveFile(QWidget *parent, const QString &title)
 {
-    QFileDialog dialog(parent, title);
+    // In the current folder when the user can write there (a program started
+    // from the desktop menu may have been given one it can't), else at home.
+    QFileDialog dialog(parent, title, writableStartFolder(QDir::currentPath(), QDir::homePath()));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setDefaultSuffix(QStringLiteral("txt"));

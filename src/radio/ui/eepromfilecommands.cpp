@@ -2,6 +2,7 @@
 
 #include "base/eepromimage.h"
 #include "base/messages.h"
+#include "base/programfolders.h"
 #include "base/sharedstate.h"
 #include "params/eepromviewcodec.h"
 #include "radio/eepromaddress.h"
@@ -10,6 +11,7 @@
 #include "radio/ui/eepromeditor.h"
 
 #include <QAbstractButton>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLayout>
@@ -101,7 +103,10 @@ QString EepromFileCommands::loadFilter()
 QString EepromFileCommands::defaultSaveDialog(const QString &suggested) const
 {
     QString filter;
-    QString path = QFileDialog::getSaveFileName(mEditor.root(), tr("Save to File"), suggested, saveFilter(),
+    // The suggested name in the current folder when the user can write
+    // there, else at home.
+    const QString start = QDir(writableStartFolder(QDir::currentPath(), QDir::homePath())).filePath(suggested);
+    QString path = QFileDialog::getSaveFileName(mEditor.root(), tr("Save to File"), start, saveFilter(),
                                                 &filter);
     if (!path.isEmpty() && QFileInfo(path).suffix().isEmpty())
         path += filter.contains(QStringLiteral("*.ee")) ? QStringLiteral(".ee") : QStringLiteral(".txt");

@@ -2,6 +2,7 @@
 
 #include "base/eepromimage.h"
 #include "base/messages.h"
+#include "base/programfolders.h"
 #include "base/settingsstore.h"
 #include "base/sharedstate.h"
 #include "params/eepromviewcodec.h"
@@ -123,7 +124,10 @@ bool RadioOperations::runGuarded(int link, const std::function<void(RadioJob &)>
     job.options = options ? *options : currentOptions();
     job.activity = mParts.activity;
     job.archive = [this, product](const EepromImage &image, const QString &comment, bool onlyIfNew) {
-        archiveEeprom(mParts.state->programDir, image, product, *mParts.messages, comment, onlyIfNew);
+        // An installed program writes nothing into its share folder: its
+        // archive is in the user's data folder.
+        const QString programDir = isInstalledDataDir(mParts.state->programDir) ? QString() : mParts.state->programDir;
+        archiveEeprom(programDir, image, product, *mParts.messages, comment, onlyIfNew);
     };
     job.abort = &mAbort;
     operation(job);

@@ -2,6 +2,7 @@
 
 #include "base/messages.h"
 #include "base/pagemonitor.h"
+#include "base/programfolders.h"
 #include "base/sharedstate.h"
 #include "params/hexbytes.h"
 #include "testpages/commandsender.h"
@@ -313,6 +314,13 @@ QString CommandPage::chooseFile(bool save)
     if (!current.isEmpty()) {
         directory = QFileInfo(current).path();
         file = QFileInfo(current).fileName();
+    }
+    // A set is saved where the user can write: never into an installed
+    // program's data folders.
+    if (save && mServices.state) {
+        const QString &programDir = mServices.state->programDir;
+        const QString readOnly = isInstalledDataDir(programDir) ? programDir : QString();
+        directory = writableStartFolder(directory, userDataDirectory() + QStringLiteral("INIFiles"), readOnly);
     }
     const QString path = (save ? saveDialog : openDialog)(directory, file);
     if (!path.isEmpty())
