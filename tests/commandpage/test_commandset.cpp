@@ -174,6 +174,24 @@ TEST(CommandSetFile, EveryShippedDefaultIsAWholeSet)
     }
 }
 
+TEST(CommandSetFile, EveryShippedDefaultIsWrittenBackAsItIs)
+{
+    // Load then Save of a shipped default gives the same file: the files end
+    // as the program's writer ends them.
+    const QDir folder(QCoreApplication::applicationDirPath() + QStringLiteral("/INIFiles"));
+    const QStringList files = folder.entryList({QStringLiteral("*.ini")}, QDir::Files);
+    ASSERT_EQ(files.size(), kProductCount);
+    for (const QString &name : files) {
+        QFile file(folder.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
+        const QByteArray content = file.readAll();
+        QString reason;
+        const auto set = commandsetfile::parse(content, &reason);
+        ASSERT_TRUE(set) << name.toStdString() << reason.toStdString();
+        EXPECT_EQ(commandsetfile::format(*set), content) << name.toStdString();
+    }
+}
+
 TEST(CommandSetFile, ReadErrorsNameTheFile)
 {
     QTemporaryDir dir;
