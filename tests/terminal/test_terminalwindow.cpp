@@ -61,6 +61,36 @@ TEST(TerminalChat, LinesGoOutOnEveryTickedOpenPort)
     }
 }
 
+TEST(TerminalChat, CharactersBeyondLatin1AreRefusedByName)
+{
+    // typed line (or user name), the character the message names
+    struct Case { QString user; QString typed; QString named; };
+    const Case cases[] = {
+        {QStringLiteral("tester"), QStringLiteral("price \u20AC5"), QStringLiteral("\"\u20AC\" (U+20AC)")},
+        {QStringLiteral("tester"), QStringLiteral("ok \U0001F600"), QStringLiteral("\"\U0001F600\" (U+1F600)")},
+        {QStringLiteral("tester"), QStringLiteral("x\u0100"), QStringLiteral("\"\u0100\" (U+0100)")},
+        {QStringLiteral("J\u0151zsef"), QStringLiteral("hi"), QStringLiteral("\"\u0151\" (U+0151)")},
+    };
+    for (const Case &c : cases) {
+        ChatWindow w;
+        w.user = c.user;
+        w.showTerminal();
+        w.get<QCheckBox>(QStringLiteral("Check3_0"))->setChecked(true);
+        auto *input = w.get<QLineEdit>(QStringLiteral("Text6"));
+        input->setText(c.typed);
+        w.get<QPushButton>(QStringLiteral("Command6"))->click();
+        ASSERT_EQ(w.messages.texts.size(), 1) << c.typed.toStdString();
+        EXPECT_TRUE(w.messages.texts[0].contains(c.named)) << w.messages.texts[0].toStdString();
+        EXPECT_EQ(w.messages.texts[0], QString::fromLatin1(kNotLatin1Message).arg(c.named));
+        // The line stays as typed; nothing went out: the next line arrives alone.
+        EXPECT_EQ(input->text(), c.typed);
+        w.user = QStringLiteral("tester");
+        input->setText(QStringLiteral("caf\u00E9 \u00A0"));
+        w.get<QPushButton>(QStringLiteral("Command6"))->click();
+        EXPECT_EQ(w.received(0, 16), QByteArray("tester: caf\xE9 \xA0\r\n"));
+    }
+}
+
 TEST(TerminalChat, NoPortTickedSaysSoAndEmptiesTheLine)
 {
     ChatWindow w;

@@ -156,6 +156,7 @@ void CommandPage::buildRows(QWidget *holder)
         mRow[i] = new QLineEdit(QStringLiteral("  "), holder);
         mRow[i]->setObjectName(QStringLiteral("Text8_%1").arg(i));
         mRow[i]->setFont(fixed);
+        mRow[i]->setMaxLength(CommandSet::kMaxRowChars);
         // Sixteen bytes and the empty slot show without scrolling.
         mRow[i]->setMinimumWidth(QFontMetrics(fixed).horizontalAdvance(QString(kShownRowChars, QLatin1Char('0'))) + 16);
         new CommandRowEditor(

@@ -164,7 +164,19 @@ void TerminalPage::attach(const Services &services)
 void TerminalPage::send()
 {
     const QString user = mServices.userName ? mServices.userName() : userName();
-    const QByteArray line = (user + QStringLiteral(": ") + mInput->text() + QStringLiteral("\r\n")).toLatin1();
+    const QString text = user + QStringLiteral(": ") + mInput->text() + QStringLiteral("\r\n");
+    // A port carries one byte a character: a character beyond Latin-1 is
+    // refused with its name, the line kept as typed and nothing sent.
+    const QString refused = firstNonLatin1(text);
+    if (!refused.isEmpty()) {
+        if (mServices.messages) {
+            mServices.messages->show(QString::fromLatin1(kNotLatin1Message).arg(refused), Messages::Buttons::Ok,
+                                     Messages::Icon::Warning);
+        }
+        mInput->setFocus();
+        return;
+    }
+    const QByteArray line = text.toLatin1();
     bool ticked = false;
     for (int link = 0; link < 2; ++link) {
         if (!mSendOn[link]->isChecked())
