@@ -3,6 +3,7 @@
 #include "base/messages.h"
 #include "base/pagemonitor.h"
 #include "base/ui/documentprint.h"
+#include "base/ui/panebytes.h"
 #include "base/utilities.h"
 #include "links/links.h"
 #include "testpages/ui/terminaldisplay.h"
@@ -219,14 +220,12 @@ bool TerminalPage::printPane(int port)
     QPrinter device(QPrinter::HighResolution);
     if (!printDialog(&device, selection))
         return false;
-    QString text = pane->toPlainText();
-    if (selection && device.printRange() == QPrinter::Selection) {
-        text = cursor.selectedText();
-        text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
-    }
+    const QByteArray text = selection && device.printRange() == QPrinter::Selection
+        ? panebytes::bytes(*pane->document(), cursor.selectionStart(), cursor.selectionEnd())
+        : panebytes::bytes(*pane->document());
     QTextDocument document;
     document.setDefaultFont(pane->font());
-    document.setPlainText(text);
+    panebytes::setBytes(&document, text);
     if (printer(document, &device))
         return true;
     if (mServices.messages) {
