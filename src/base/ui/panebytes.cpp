@@ -42,6 +42,8 @@ void appendByteOf(QByteArray &out, QChar c)
 
 void insert(QTextCursor &cursor, QStringView text, const QTextCharFormat &format)
 {
+    // One change for the document's layout, however many lines.
+    cursor.beginEditBlock();
     if (cursor.hasSelection())
         cursor.removeSelectedText();
     qsizetype i = 0;
@@ -53,23 +55,48 @@ void insert(QTextCursor &cursor, QStringView text, const QTextCharFormat &format
         cursor.setBlockFormat(block);
         i = 1;
     }
+    // The new lines take the format of the line the cursor is in, each
+    // with its line end.
+    QTextBlockFormat lineFormats[3];
+    const QByteArray endings[3] = {"\r\n", "\r", "\n"};
+    for (int k = 0; k < 3; ++k) {
+        lineFormats[k] = cursor.blockFormat();
+        lineFormats[k].setProperty(kLineEndProperty, endings[k]);
+    }
+    // A run of text whose line ends are all CR LF goes in with one
+    // insertText(), whose new lines take the format of the cursor's line:
+    // so that line must itself follow a CR LF.
     qsizetype start = i;
+    auto insertRun = [&](qsizetype end) {
+        QStringView run = text.sliced(start, end - start);
+        if (run.isEmpty())
+            return;
+        if (lineEndBefore(cursor.block()) != "\r\n") {
+            const qsizetype crLf = run.indexOf(u"\r\n");
+            if (crLf >= 0) {
+                if (crLf > 0)
+                    cursor.insertText(run.first(crLf).toString(), format);
+                cursor.insertBlock(lineFormats[0], format);
+                run = run.sliced(crLf + 2);
+            }
+        }
+        if (!run.isEmpty())
+            cursor.insertText(run.toString(), format);
+    };
     for (; i < text.size(); ++i) {
         const QChar c = text[i];
         if (c != QLatin1Char('\r') && c != QLatin1Char('\n'))
             continue;
-        if (i > start)
-            cursor.insertText(text.mid(start, i - start).toString(), format);
-        QByteArray ends(1, char(c.unicode()));
         if (c == QLatin1Char('\r') && i + 1 < text.size() && text[i + 1] == QLatin1Char('\n')) {
-            ends = "\r\n";
-            ++i;
+            ++i; // stays in the run
+            continue;
         }
-        startLine(cursor, ends, format);
+        insertRun(i);
+        cursor.insertBlock(lineFormats[c == QLatin1Char('\r') ? 1 : 2], format);
         start = i + 1;
     }
-    if (start < text.size())
-        cursor.insertText(text.mid(start).toString(), format);
+    insertRun(text.size());
+    cursor.endEditBlock();
 }
 
 void insert(QTextCursor &cursor, QByteArrayView bytes, const QTextCharFormat &format)
