@@ -49,11 +49,13 @@ CommandSender::CommandSender(const Parts &parts, QObject *parent)
             return !self || self->endOfSend(pending);
         };
     }
-    connect(parts.state, &SharedState::busyChanged, this, [this](bool busy) {
-        // Outside the ending operation's own unwinding.
-        if (!busy && mActionWaiting)
-            QTimer::singleShot(0, this, &CommandSender::runWaitingAction);
-    });
+    if (parts.state) {
+        connect(parts.state, &SharedState::busyChanged, this, [this](bool busy) {
+            // Outside the ending operation's own unwinding.
+            if (!busy && mActionWaiting)
+                QTimer::singleShot(0, this, &CommandSender::runWaitingAction);
+        });
+    }
 }
 
 int CommandSender::deadlineMs() const
