@@ -61,8 +61,21 @@ public:
     int commandModeState = 0;   ///< Command page: 0 none, 1 leave AT mode, 2 soft reset
 
     /// Set while a radio operation, range test or gateway save runs, so a
-    /// second one is refused.
+    /// second one is refused. Changed through setBusy().
     bool busy = false;
+
+    /// Marks a radio operation as running or ended; busyChanged() tells the
+    /// controls it locks and what waits for it to end.
+    void setBusy(bool on)
+    {
+        if (busy == on)
+            return;
+        busy = on;
+        emit busyChanged(on);
+    }
+
+signals:
+    void busyChanged(bool busy);
 };
 
 } // namespace veltrio

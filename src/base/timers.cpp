@@ -30,8 +30,12 @@ std::optional<int> watchdogIntervalMs(const QString &baudText)
 RadioTimers::RadioTimers(SharedState *state, Messages *messages, QObject *parent)
     : QObject(parent), mState(state), mMessages(messages)
 {
-    for (QTimer *t : {&mTimer2, &mTimer3, &mTimer4})
+    // Their intervals are waits in milliseconds: none may end early, as a
+    // coarse timer may by up to 5%.
+    for (QTimer *t : {&mTimer2, &mTimer3, &mTimer4}) {
         t->setSingleShot(true);
+        t->setTimerType(Qt::PreciseTimer);
+    }
     mTimer2.setInterval(5000);
     mTimer3.setInterval(2000);
     mTimer4.setInterval(500);
@@ -67,8 +71,10 @@ void RadioTimers::onTimer4()
 {
     mTimer4.stop();
     const int pending = mState->commandModeState;
-    if (pending != 0 && commandPageAction)
-        commandPageAction(pending);
+    // An action that waits for another radio operation keeps its state
+    // until it has run.
+    if (pending != 0 && commandPageAction && !commandPageAction(pending))
+        return;
     mState->commandModeState = 0;
 }
 

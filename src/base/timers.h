@@ -23,7 +23,7 @@ inline constexpr const char *kWatchdogMessage =
     "Make sure Program/Normal switch is set to Program.";
 inline constexpr const char *kCommunicationFailure = "Communication Failure";
 
-/// The main window's three one-shot timers.
+/// The main window's three one-shot timers, each precise (never early).
 ///  - timer3: the wait timer; its tick sets WaitExpired.
 ///  - timer2: the radio watchdog; its tick reports a silent module.
 ///  - timer4: the Command page's end of send; its tick runs the pending action.
@@ -42,7 +42,10 @@ public:
 
     /// The Command page's end-of-send action for a pending CommandModeState
     /// (1 leave AT command mode, 2 soft reset); set by the Command page.
-    std::function<void(int state)> commandPageAction;
+    /// False when the action waits its turn behind another radio operation:
+    /// CommandModeState then stays as it is, and the Command page runs the
+    /// action and clears the state once that operation has ended.
+    std::function<bool(int state)> commandPageAction;
 
 signals:
     void activityText(const QString &text);

@@ -72,6 +72,11 @@ constexpr int hexDigitValue(char c)
     return -1;
 }
 
+/// The first character of \a text that Latin-1 cannot hold, written for a
+/// message as "€" (U+20AC); empty when every character is one byte. Text
+/// the user typed is refused with it, never changed.
+QString firstNonLatin1(const QString &text);
+
 /// The program folder with a trailing separator, or "" when it can't be told.
 QString programDirectory();
 inline constexpr const char *kNoProgramDirMessage = "Can't locate program directory.";

@@ -18,9 +18,11 @@ HexByteStringEdit::HexByteStringEdit(int pairs, bool row) : mPairs(pairs < 1 ? 1
     mText = normalised(QString());
 }
 
-HexByteStringEdit HexByteStringEdit::commandRow()
+HexByteStringEdit HexByteStringEdit::commandRow(int maxBytes)
 {
-    return HexByteStringEdit(1, true);
+    HexByteStringEdit edit(1, true);
+    edit.mMaxRowBytes = qMax(0, maxBytes);
+    return edit;
 }
 
 QString HexByteStringEdit::normalised(const QString &text) const
@@ -65,6 +67,11 @@ void HexByteStringEdit::putSavedByteBack()
 void HexByteStringEdit::typeDigit(QChar d)
 {
     if (!mPending) {
+        if (mRow && 3 * mIndex + 2 == mText.size() && mIndex >= mMaxRowBytes) {
+            // A full row: no new byte, so the box never has to cut it.
+            selectByte(mIndex);
+            return;
+        }
         mPending = true;
         mSavedByte = mText.mid(3 * mIndex, 2);
         if (mRow) {

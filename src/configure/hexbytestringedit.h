@@ -24,8 +24,9 @@ class HexByteStringEdit
 public:
     /// A fixed string of \a pairs bytes.
     explicit HexByteStringEdit(int pairs);
-    /// A growing command row with its empty slot.
-    static HexByteStringEdit commandRow();
+    /// A growing command row with its empty slot, of at most \a maxBytes
+    /// bytes: a digit typed into the empty slot of a full row is discarded.
+    static HexByteStringEdit commandRow(int maxBytes = 10921);
 
     bool isRow() const { return mRow; }
     int pairs() const { return mPairs; }
@@ -73,6 +74,7 @@ private:
 
     int mPairs;
     bool mRow;
+    int mMaxRowBytes = 0;
     QString mText;
     int mSelStart = 0;
     int mSelLength = 0;

@@ -42,13 +42,13 @@ RadioOperationGuard::RadioOperationGuard(SharedState *state)
     : mState(state), mAcquired(!state->busy)
 {
     if (mAcquired)
-        mState->busy = true;
+        mState->setBusy(true);
 }
 
 RadioOperationGuard::~RadioOperationGuard()
 {
     if (mAcquired)
-        mState->busy = false;
+        mState->setBusy(false);
 }
 
 } // namespace veltrio

@@ -13,6 +13,7 @@
 #include "radio/transactionlink.h"
 
 #include <QPointer>
+#include <QTimer>
 
 namespace veltrio {
 
@@ -45,9 +46,15 @@ CommandSender::CommandSender(const Parts &parts, QObject *parent)
     connect(parts.links, &Links::rxAppended, this, &CommandSender::take);
     if (parts.timers) {
         parts.timers->commandPageAction = [self = QPointer<CommandSender>(this)](int pending) {
-            if (self)
-                self->endOfSend(pending);
+            return !self || self->endOfSend(pending);
         };
+    }
+    if (parts.state) {
+        connect(parts.state, &SharedState::busyChanged, this, [this](bool busy) {
+            // Outside the ending operation's own unwinding.
+            if (!busy && mActionWaiting)
+                QTimer::singleShot(0, this, &CommandSender::runWaitingAction);
+        });
     }
 }
 
@@ -88,6 +95,8 @@ CommandSender::Sent CommandSender::send(const QByteArray &command, bool commandM
     }
     if (reset)
         state->commandModeState = 2; // the reset replaces leaving command mode
+    // Timer4 starts again below: an action still waiting comes with its tick.
+    mActionWaiting = false;
 
     clearReplies();
     const int product = state->productIndex;
@@ -103,10 +112,14 @@ CommandSender::Sent CommandSender::send(const QByteArray &command, bool commandM
     return Sent::Sent;
 }
 
-void CommandSender::endOfSend(int pending)
+bool CommandSender::endOfSend(int pending)
 {
-    if (mParts.state->busy || mBusy)
-        return; // another radio operation owns the link now
+    if (mParts.state->busy || mBusy) {
+        // Another radio operation owns the link now: the action runs when it ends.
+        mActionWaiting = true;
+        return false;
+    }
+    mActionWaiting = false;
     const int link = mParts.state->activePort & 1;
     exchange([&](RadioTransaction &t) {
         if (pending == 2)
@@ -114,6 +127,20 @@ void CommandSender::endOfSend(int pending)
         return pending == 1 && exitCommandMode(t, link);
     });
     takeWaiting();
+    return true;
+}
+
+void CommandSender::runWaitingAction()
+{
+    SharedState *state = mParts.state;
+    // Another operation may have begun meanwhile; its end brings us back.
+    if (!mActionWaiting || state->busy || mBusy)
+        return;
+    const int pending = state->commandModeState;
+    if (pending != 0 && !endOfSend(pending))
+        return;
+    mActionWaiting = false;
+    state->commandModeState = 0;
 }
 
 bool CommandSender::exchange(const std::function<bool(RadioTransaction &)> &run)

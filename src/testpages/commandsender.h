@@ -64,8 +64,14 @@ public:
     Sent send(const QByteArray &command, bool commandMode, bool reset);
 
     /// The end-of-send action for CommandModeState \a pending (Timer4's tick):
-    /// 2 sends CC FF, 1 leaves command mode; results are not reported.
-    void endOfSend(int pending);
+    /// 2 sends CC FF, 1 leaves command mode; results are not reported. While
+    /// another radio operation runs, the action waits its turn: false, and it
+    /// runs once, with the CommandModeState of that moment, after the
+    /// operation has ended (unless a new send restarted Timer4 first).
+    bool endOfSend(int pending);
+
+    /// True while an end-of-send action waits for another radio operation.
+    bool actionWaiting() const { return mActionWaiting; }
 
     /// The receive monitor: starts with RTS by product on Port 1 (and on
     /// Port 2 when it is open), ends with RTS low on them.
@@ -92,6 +98,7 @@ private:
     /// own; false when it failed or another operation runs.
     bool exchange(const std::function<bool(RadioTransaction &)> &run);
     void take(int link);
+    void runWaitingAction();
     void takeWaiting();
     void setBusy(bool on);
     int deadlineMs() const;
@@ -102,6 +109,7 @@ private:
     QByteArray mReply[2];
     bool mMonitoring = false;
     bool mBusy = false;
+    bool mActionWaiting = false;
 };
 
 } // namespace veltrio

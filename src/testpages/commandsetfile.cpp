@@ -93,6 +93,15 @@ std::optional<CommandSet> parse(const QByteArray &content, QString *reason)
                 *reason = QStringLiteral("line %1 is not a row of hexadecimal bytes").arg(lineNo);
             return std::nullopt;
         }
+        if (bytes->size() > CommandSet::kMaxRowBytes) {
+            if (reason) {
+                *reason = QStringLiteral("line %1 holds %2 bytes, more than the %3 a command row holds")
+                              .arg(lineNo)
+                              .arg(bytes->size())
+                              .arg(CommandSet::kMaxRowBytes);
+            }
+            return std::nullopt;
+        }
         set.rows[row] = *bytes;
     }
     return set;
@@ -142,8 +151,38 @@ QByteArray format(const CommandSet &set)
     return out + "\r\n";
 }
 
+QString unencodable(const CommandSet &set)
+{
+    auto refused = [](const QString &what, const QString &text) {
+        const QString character = firstNonLatin1(text);
+        return character.isEmpty() ? QString()
+                                   : QStringLiteral("%1 holds the character %2, which a command-set file cannot "
+                                                    "hold: it holds Latin-1 characters only, one byte each.")
+                                         .arg(what, character);
+    };
+    for (int row = 0; row < CommandSet::kRows; ++row) {
+        const QString message = refused(QStringLiteral("The name of command %1").arg(row + 1), set.names[row]);
+        if (!message.isEmpty())
+            return message;
+    }
+    for (int slot = 0; slot < CommandSet::kCommentSlots; ++slot) {
+        const QString what = slot < CommandSet::kRows ? QStringLiteral("The comment of command %1").arg(slot + 1)
+                                                      : QStringLiteral("Comment %1").arg(slot + 1);
+        const QString message = refused(what, set.comments[slot]);
+        if (!message.isEmpty())
+            return message;
+    }
+    return QString();
+}
+
 bool write(const QString &path, const CommandSet &set, QString *error)
 {
+    const QString refused = unencodable(set);
+    if (!refused.isEmpty()) {
+        if (error)
+            *error = QStringLiteral("\"%1\" was not saved. %2").arg(QDir::toNativeSeparators(path), refused);
+        return false;
+    }
     return writeFileAtomically(path, format(set), error);
 }
 

@@ -23,6 +23,10 @@ struct CommandSet
     static constexpr int kCommentSlotsRead = 13;
     /// Lines a file must have to hold every row.
     static constexpr int kLinesNeeded = 38;
+    /// The most bytes a row holds: its box shows each byte as two digits and
+    /// a space, then the empty slot, in at most 32,767 characters.
+    static constexpr int kMaxRowChars = 32767;
+    static constexpr int kMaxRowBytes = (kMaxRowChars - 2) / 3;
     /// Files larger than this are no command sets.
     static constexpr qsizetype kMaxFileSize = 256 * 1024;
 
@@ -42,7 +46,8 @@ inline constexpr const char *kReadError = "Error reading ini file.";
 /// The set in \a content (lines ending CR LF, LF or CR). nullopt, with the
 /// reason in \a reason, when the content has fewer than 38 lines or a row
 /// line is not hex bytes (1 or 2 hex digits each, either case, separated by
-/// spaces or tabs). What follows line 38 is not read.
+/// spaces or tabs) or holds more than kMaxRowBytes of them: a row is taken
+/// whole or the file not at all. What follows line 38 is not read.
 std::optional<CommandSet> parse(const QByteArray &content, QString *reason);
 
 /// The set in the file at \a path. nullopt, with a message that starts with
@@ -54,8 +59,13 @@ std::optional<CommandSet> read(const QString &path, QString *error);
 /// spaces, so every item stays on its own line.
 QByteArray format(const CommandSet &set);
 
+/// Why \a set cannot be written: a name or comment holds a character that
+/// Latin-1 cannot hold (the message names the item and the character).
+/// Empty when every character is one byte.
+QString unencodable(const CommandSet &set);
+
 /// Writes \a set to \a path as a whole or not at all; false with the reason
-/// in \a error.
+/// in \a error. A set with a character beyond Latin-1 is not written.
 bool write(const QString &path, const CommandSet &set, QString *error);
 
 } // namespace commandsetfile

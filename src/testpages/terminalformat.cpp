@@ -49,7 +49,9 @@ Frame takeFrame(QByteArray &buffer, QByteArray *data)
         buffer.clear();
         return Frame::Discarded;
     }
-    if (buffer.size() < 2)
+    // A frame is taken once the buffer holds three bytes and the whole
+    // frame: an empty one (00 00) waits for the byte after it.
+    if (buffer.size() < 3)
         return Frame::Incomplete;
     const qsizetype length = quint8(buffer.at(1));
     if (buffer.size() < length + 2)
@@ -95,7 +97,7 @@ bool hasDisplayable(const QByteArray &buffer, int product)
         return true;
     if (buffer.at(0) != '\0')
         return true; // it is dropped
-    return buffer.size() >= 2 && buffer.size() >= quint8(buffer.at(1)) + 2;
+    return buffer.size() >= 3 && buffer.size() >= quint8(buffer.at(1)) + 2;
 }
 
 } // namespace veltrio::terminalformat

@@ -28,7 +28,9 @@ enum class Frame {
 };
 
 /// Takes the frame at the front of \a buffer: its data go to \a data, the
-/// bytes after it stay in the buffer.
+/// bytes after it stay in the buffer. A frame is taken once the buffer
+/// holds at least three bytes and the whole frame, so an empty frame (00 00)
+/// waits for the byte that follows it.
 Frame takeFrame(QByteArray &buffer, QByteArray *data);
 
 /// Takes from the receive \a buffer what the page can show now, for the

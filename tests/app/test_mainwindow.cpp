@@ -250,16 +250,35 @@ TEST(Timers, CommandPageTickRunsPendingActionOnce)
     RecordingMessages messages;
     RadioTimers timers(&state, &messages);
     QList<int> actions;
-    timers.commandPageAction = [&](int s) { actions << s; };
-    for (int pending : {0, 1, 2}) {
-        state.commandModeState = pending;
+    bool ranNow = true;
+    timers.commandPageAction = [&](int s) {
+        actions << s;
+        return ranNow;
+    };
+    // pending state, whether the action ran at the tick, the state after it
+    struct Case { int pending; bool ran; int after; };
+    const Case cases[] = {{0, true, 0}, {1, true, 0}, {2, true, 0}, {2, false, 2}, {1, false, 1}};
+    for (const Case &c : cases) {
+        state.commandModeState = c.pending;
+        ranNow = c.ran;
         timers.timer4()->setInterval(1);
         timers.timer4()->start();
         ASSERT_TRUE(QTest::qWaitFor([&] { return !timers.timer4()->isActive(); }, 3000));
-        EXPECT_EQ(state.commandModeState, 0);
-        QTest::qWait(5);
+        // An action that waits its turn keeps its state for when it runs.
+        EXPECT_EQ(state.commandModeState, c.after) << c.pending << c.ran;
     }
-    EXPECT_EQ(actions, (QList<int>{1, 2}));
+    EXPECT_EQ(actions, (QList<int>{1, 2, 2, 1}));
+}
+
+TEST(Timers, WaitsInMillisecondsNeverEndEarly)
+{
+    // A coarse timer may fire up to 5% early: Timer4's 500 ms after the last
+    // reply, the watchdog and the wait timer are all precise.
+    SharedState state;
+    RecordingMessages messages;
+    RadioTimers timers(&state, &messages);
+    for (QTimer *t : {timers.timer2(), timers.timer3(), timers.timer4()})
+        EXPECT_EQ(t->timerType(), Qt::PreciseTimer);
 }
 
 TEST(MainWindowHelp, HelpButtonAnswersUnavailable)

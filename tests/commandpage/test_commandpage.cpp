@@ -245,6 +245,65 @@ TEST(CommandPageFiles, SaveDialogStartsWhereTheUserCanWriteNeverInTheInstalledDa
     EXPECT_TRUE(p.messages.texts.isEmpty());
 }
 
+TEST(CommandPageFiles, ALongRowIsTakenWholeOrTheFileRefused)
+{
+    Page p;
+    // The longest row the box holds loads whole and is saved whole.
+    const QByteArray longest(CommandSet::kMaxRowBytes, '\x5A');
+    const QByteArray text = setText({"long"}, {}, {longest.toHex(' ').toUpper()});
+    p.load(p.write("longest.ini", text));
+    ASSERT_TRUE(p.messages.texts.isEmpty()) << p.messages.texts.value(0).toStdString();
+    EXPECT_EQ(p.row(0)->text(), hexbytes::rowText(longest));
+    // A byte typed into its empty slot would not fit: it is not taken, and
+    // nothing of the row is cut.
+    p.keys(p.row(0), {{Qt::Key_End, {}}, {Qt::Key_4, {}}, {Qt::Key_1, {}}});
+    EXPECT_EQ(p.row(0)->text(), hexbytes::rowText(longest));
+    const QString saved = p.dir.filePath(QStringLiteral("saved.ini"));
+    p.save(saved);
+    QFile f(saved);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), text + "\r\n");
+
+    // One byte more: the file is refused, naming the line; the page keeps its rows.
+    p.messages.texts.clear();
+    const QByteArray tooLong(CommandSet::kMaxRowBytes + 1, '\x5A');
+    p.load(p.write("toolong.ini", setText({"cut"}, {}, {"41", tooLong.toHex(' ')})));
+    ASSERT_EQ(p.messages.texts.size(), 1);
+    EXPECT_TRUE(p.messages.texts[0].contains(QStringLiteral("line 30 holds 10922 bytes")))
+        << p.messages.texts[0].toStdString();
+    EXPECT_EQ(p.name(0)->text(), QStringLiteral("long"));
+    EXPECT_EQ(p.row(0)->text(), hexbytes::rowText(longest));
+}
+
+TEST(CommandPageFiles, SaveRefusesNamesAndCommentsBeyondLatin1)
+{
+    Page p;
+    const QString target = p.dir.filePath(QStringLiteral("saved.ini"));
+    // a name typed, or the comment being edited
+    struct Case { int nameRow; QString text; QString named; };
+    const Case cases[] = {
+        {2, QStringLiteral("Temp \u20AC"), QStringLiteral("The name of command 3 holds the character \"\u20AC\" (U+20AC)")},
+        {-1, QStringLiteral("\u2264 5 V"), QStringLiteral("The comment of command 5 holds the character \"\u2264\" (U+2264)")},
+    };
+    for (const Case &c : cases) {
+        p.messages.texts.clear();
+        if (c.nameRow >= 0) {
+            p.name(c.nameRow)->setText(c.text);
+        } else {
+            p.option(4)->setChecked(true);
+            p.comment()->setText(c.text);
+        }
+        p.save(target);
+        ASSERT_EQ(p.messages.texts.size(), 1) << c.text.toStdString();
+        EXPECT_TRUE(p.messages.texts[0].contains(c.named)) << p.messages.texts[0].toStdString();
+        EXPECT_FALSE(QFile::exists(target));
+        // What was typed stays as typed.
+        EXPECT_EQ(c.nameRow >= 0 ? p.name(c.nameRow)->text() : p.comment()->text(), c.text);
+        if (c.nameRow >= 0)
+            p.name(c.nameRow)->setText(QStringLiteral("Temp"));
+    }
+}
+
 TEST(CommandPageRows, CommentsFollowTheSelectedRow)
 {
     Page p;

@@ -5,6 +5,9 @@
 #include "commandwindow.h"
 
 #include "base/timers.h"
+#include "radio/radiostatus.h"
+
+#include <memory>
 using namespace veltrio;
 using namespace veltrio::test;
 
@@ -159,6 +162,68 @@ TEST(CommandSendFaults, ClearEmptiesBothReplies)
     w.radio.get<QPushButton>(QStringLiteral("Command11"))->click();
     EXPECT_TRUE(w.dump(0).isEmpty());
     EXPECT_TRUE(w.sender()->reply(0).isEmpty());
+}
+
+TEST(CommandSendRadioBusy, EndOfSendWaitsForAnotherOperationAndRunsOnce)
+{
+    // Each pending action, its tick coming while another radio operation
+    // holds the link: it runs after that operation ends, once.
+    struct Case { bool commandMode; bool reset; QByteArray before; QByteArray action; };
+    const Case cases[] = {
+        {false, true, kRead4, kReset},
+        {true, false, kEnter + kRead4, kExit},
+        {true, true, kEnter + kRead4, kReset},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.action.toHex(' ').constData());
+        CommandWindow w(QM7310, Transport::Tcp);
+        w.tick("Check1", c.commandMode);
+        w.tick("Check5", c.reset);
+        w.useRow(0, "ccc00004");
+        w.send();
+        const int pending = w.state().commandModeState;
+        ASSERT_NE(pending, 0);
+        // Another radio operation starts before Timer4's tick (2000 ms after
+        // the send, or 500 ms after a reply).
+        auto other = std::make_unique<RadioOperationGuard>(&w.state());
+        ASSERT_TRUE(other->acquired());
+        // Timer4 ticks while the other operation runs: the action waits.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !w.timer4()->isActive(); }, CommandWindow::kWaitMs));
+        EXPECT_TRUE(w.sender()->actionWaiting());
+        EXPECT_EQ(w.state().commandModeState, pending);
+        ASSERT_TRUE(w.hears(c.before));
+        other.reset();
+        ASSERT_TRUE(w.hears(c.before + c.action));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return w.state().commandModeState == 0; }, CommandWindow::kWaitMs));
+        EXPECT_FALSE(w.sender()->actionWaiting());
+        // Exactly once: another operation's end brings nothing more, and a
+        // plain send shows that nothing went out in between.
+        { RadioOperationGuard again(&w.state()); }
+        w.tick("Check1", false);
+        w.tick("Check5", false);
+        w.useRow(1, "41");
+        w.send();
+        EXPECT_TRUE(w.hears(c.before + c.action + "A"));
+    }
+}
+
+TEST(CommandSendRadioBusy, SendCommIsLockedWhileAnyRadioOperationRuns)
+{
+    CommandWindow w(QM7310, Transport::Tcp);
+    auto *send = w.radio.get<QPushButton>(QStringLiteral("Button_Send_Comm"));
+    EXPECT_TRUE(send->isEnabled());
+    {
+        RadioOperationGuard other(&w.state());
+        ASSERT_TRUE(other.acquired());
+        EXPECT_FALSE(send->isEnabled());
+        w.useRow(0, "41");
+        w.send(); // a click on the locked button does nothing
+        EXPECT_FALSE(w.timer4()->isActive());
+    }
+    EXPECT_TRUE(send->isEnabled());
+    w.useRow(1, "42");
+    w.send();
+    EXPECT_TRUE(w.hears("B"));
 }
 
 } // namespace

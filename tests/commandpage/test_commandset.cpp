@@ -174,6 +174,83 @@ TEST(CommandSetFile, EveryShippedDefaultIsAWholeSet)
     }
 }
 
+TEST(CommandSetFile, EveryShippedDefaultIsWrittenBackAsItIs)
+{
+    // Load then Save of a shipped default gives the same file: the files end
+    // as the program's writer ends them.
+    const QDir folder(QCoreApplication::applicationDirPath() + QStringLiteral("/INIFiles"));
+    const QStringList files = folder.entryList({QStringLiteral("*.ini")}, QDir::Files);
+    ASSERT_EQ(files.size(), kProductCount);
+    for (const QString &name : files) {
+        QFile file(folder.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
+        const QByteArray content = file.readAll();
+        QString reason;
+        const auto set = commandsetfile::parse(content, &reason);
+        ASSERT_TRUE(set) << name.toStdString() << reason.toStdString();
+        EXPECT_EQ(commandsetfile::format(*set), content) << name.toStdString();
+    }
+}
+
+TEST(CommandSetFile, RowsLongerThanTheRowBoxHoldsAreRefusedWhole)
+{
+    // bytes on line 29, whether the file is taken, the row as read
+    struct Case { int bytes; bool taken; };
+    const Case cases[] = {
+        {CommandSet::kMaxRowBytes, true},
+        {CommandSet::kMaxRowBytes + 1, false},
+        {20000, false},
+    };
+    for (const Case &c : cases) {
+        const QByteArray row(c.bytes, '\xA5');
+        const QByteArray text = fileText({"long"}, {}, {row.toHex(' ').toUpper()});
+        QString reason;
+        const auto set = commandsetfile::parse(text, &reason);
+        ASSERT_EQ(bool(set), c.taken) << c.bytes;
+        if (set) {
+            EXPECT_EQ(set->rows[0], row); // whole, never cut
+            EXPECT_EQ(commandsetfile::format(*set), text + "\r\n");
+        } else {
+            EXPECT_EQ(reason, QStringLiteral("line 29 holds %1 bytes, more than the 10921 a command row holds")
+                                  .arg(c.bytes));
+        }
+    }
+    EXPECT_EQ(3 * CommandSet::kMaxRowBytes + 2, 32765); // fits the box's 32,767 characters
+}
+
+TEST(CommandSetFile, NamesAndCommentsBeyondLatin1AreNotSaved)
+{
+    struct Case { int nameRow; int commentSlot; QString text; QString message; };
+    const Case cases[] = {
+        {2, -1, QStringLiteral("Temp \u20AC"),
+         QStringLiteral("The name of command 3 holds the character \"\u20AC\" (U+20AC)")},
+        {-1, 0, QStringLiteral("\u2264 5 V"),
+         QStringLiteral("The comment of command 1 holds the character \"\u2264\" (U+2264)")},
+        {-1, 11, QStringLiteral("\U0001F4E1"),
+         QStringLiteral("Comment 12 holds the character \"\U0001F4E1\" (U+1F4E1)")},
+    };
+    QTemporaryDir dir;
+    for (const Case &c : cases) {
+        const QString path = dir.filePath(QStringLiteral("set.ini"));
+        QFile::remove(path);
+        CommandSet set;
+        set.names[0] = QStringLiteral("caf\u00E9 \u00A0\u00FF"); // Latin-1 goes as it is
+        if (c.nameRow >= 0)
+            set.names[c.nameRow] = c.text;
+        else
+            set.comments[c.commentSlot] = c.text;
+        QString error;
+        EXPECT_FALSE(commandsetfile::write(path, set, &error)) << c.text.toStdString();
+        EXPECT_TRUE(error.contains(c.message)) << error.toStdString();
+        EXPECT_TRUE(error.contains(QDir::toNativeSeparators(path))) << error.toStdString();
+        EXPECT_FALSE(QFile::exists(path)); // nothing written
+    }
+    CommandSet latin1;
+    latin1.names[0] = QStringLiteral("caf\u00E9 \u00A0\u00FF");
+    EXPECT_TRUE(commandsetfile::unencodable(latin1).isEmpty());
+    EXPECT_TRUE(commandsetfile::format(latin1).startsWith("caf\xE9 \xA0\xFF\r\n"));
+}
+
 TEST(CommandSetFile, ReadErrorsNameTheFile)
 {
     QTemporaryDir dir;

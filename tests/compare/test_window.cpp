@@ -4,6 +4,7 @@
 #include "app/ui/mainwindow.h"
 #include "base/products.h"
 #include "base/ui/panefile.h"
+#include "radio/eepromcompare.h"
 #include "radio/ui/eedifference.h"
 #include "radio/ui/configureselectors.h"
 #include "radio/ui/eepromcomparecommand.h"
@@ -139,6 +140,40 @@ TEST(CompareWindow, SavesPlainTextOrRtfByTheFilterChosen)
     w.save.reset();
     child<QPushButton>(w.dialog(), QStringLiteral("Command2"))->click();
     EXPECT_TRUE(w.messages.texts.isEmpty());
+}
+
+TEST(CompareWindow, SavesKeepEveryByteOfTheReport)
+{
+    // Every byte value, and the file names of a comparison with a no-break
+    // space in them, come out of both text filters as they stand.
+    QByteArray all;
+    for (int b = 0; b < 256; ++b)
+        all += char(b);
+    RecordingMessages messages;
+    EeDifference report(messages);
+    report.startReport({{QStringLiteral("Address:"), true}, {QString::fromLatin1(all), false}});
+    report.appendText(QStringLiteral("\r\n") + QString::fromLatin1(all) + QStringLiteral("\r\n"));
+    report.finishReport();
+    QTemporaryDir dir;
+    for (int filter : {1, 3}) {
+        const QString path = dir.filePath(QStringLiteral("report%1.txt").arg(filter));
+        report.chooseSaveFile = [&] { return std::optional<PaneSaveChoice>({path, filter}); };
+        ASSERT_TRUE(report.saveToFile()) << filter;
+        EXPECT_EQ(fileBytes(path).toHex(' '), ("Address:" + all + "\r\n" + all + "\r\n").toHex(' ')) << filter;
+    }
+
+    Window w;
+    const QString a = w.dir.filePath(QStringLiteral("module\u00A0a.ee"));
+    const QString b = w.dir.filePath(QStringLiteral("module\u00A0b.txt"));
+    ASSERT_TRUE(QFile::copy(dataFile("module_a.ee"), a));
+    ASSERT_TRUE(QFile::copy(dataFile("module_b.txt"), b));
+    ASSERT_TRUE(w.run({a, b}));
+    const QString path = w.dir.filePath(QStringLiteral("nbsp.txt"));
+    w.save = PaneSaveChoice{path, 1};
+    child<QPushButton>(w.dialog(), QStringLiteral("Command2"))->click();
+    QByteArray expected = golden("two_files.txt");
+    expected.replace("module_a.ee", "module\xA0" "a.ee").replace("module_b.txt", "module\xA0" "b.txt");
+    EXPECT_EQ(fileBytes(path), expected);
 }
 
 TEST(CompareWindow, PrintsEachCopyOnceThroughThePrinter)

@@ -5,6 +5,7 @@
 
 #include "support/testutil.h"
 
+#include "base/ui/panebytes.h"
 #include "testpages/ui/rangepaneview.h"
 #include "testpages/ui/rangetestpage.h"
 
@@ -390,6 +391,40 @@ TEST(RangePage, SavePaneAsTextOrRtf)
     p.page.chooseSaveFile = [] { return std::optional<PaneSaveChoice>(); };
     p.page.saveMenu()->actions().at(0)->trigger();
     EXPECT_EQ(p.messages.texts.size(), 1);
+}
+
+TEST(RangePage, PanesGiveBackEveryByte)
+{
+    QByteArray all;
+    for (int b = 0; b < 256; ++b)
+        all += char(b);
+    const QByteArray lineEnds("\r\n\r\rx\n\xA0");
+    Page p;
+    RangePaneView view(&p.page);
+
+    // The transmit data taken from the generated pane.
+    for (const QByteArray &data : {all, lineEnds, all + lineEnds}) {
+        panebytes::setBytes(p.get<QPlainTextEdit>("Ping_TXTerminalGenerate_0")->document(), data);
+        EXPECT_EQ(view.generatedData(0).toHex(' '), data.toHex(' '));
+    }
+
+    // A record's received bytes, saved with either text filter: each record
+    // line ends CR LF, the received bytes stay as they came.
+    RangeRecord record;
+    record.heading = RangeRecord::Heading::DataError;
+    record.unexpected = lineEnds;
+    record.packet = all;
+    view.addRecord(1, record);
+    const QByteArray expected = "Data Error\r\n" + lineEnds + "\r\n" + all + "\r\n";
+    for (int filter : {1, 3}) {
+        const QString path = p.dir.filePath(QStringLiteral("all%1.txt").arg(filter));
+        p.page.chooseSaveFile = [&] { return std::optional<PaneSaveChoice>({path, filter}); };
+        p.page.saveMenu()->actions().at(1)->trigger();
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << filter;
+        EXPECT_EQ(f.readAll().toHex(' '), expected.toHex(' ')) << filter;
+    }
+    EXPECT_TRUE(p.messages.texts.isEmpty());
 }
 
 TEST(RangePage, ReceivePaneRecordsAndTheCap)

@@ -44,7 +44,9 @@ TEST(TerminalFrames, TakeFrame)
         {"00034142", Frame::Incomplete, "", "00034142"},   // the third data byte is missing
         {"00", Frame::Incomplete, "", "00"},
         {"", Frame::Incomplete, "", ""},
-        {"0000", Frame::Taken, "", ""},                    // an empty frame
+        {"0000", Frame::Incomplete, "", "0000"},           // an empty frame waits for its third byte
+        {"000041", Frame::Taken, "", "41"},                // an empty frame; the next byte stays
+        {"000000", Frame::Taken, "", "00"},
         {"410003414243", Frame::Discarded, "", ""},        // no frame start: all of it goes
         {"ff", Frame::Discarded, "", ""},
     };
@@ -91,6 +93,7 @@ TEST(TerminalFrames, DisplayByProduct)
         {QM7380, false, 2, "414243", QStringLiteral("AB"), "43"},        // at most the budget
         {NoProduct, false, 1024, "414243", QString(), "414243"},         // left as it is
         {QM6490, false, 1024, "0003414243", QStringLiteral("ABC"), ""},
+        {QM5910, true, 1024, "0000", QString(), "0000"},                 // waits for its third byte
     };
     for (const Case &c : cases) {
         QByteArray buffer = hex(c.buffer);
@@ -99,6 +102,8 @@ TEST(TerminalFrames, DisplayByProduct)
         EXPECT_EQ(buffer, hex(c.left)) << c.product << c.buffer;
     }
     EXPECT_FALSE(hasDisplayable(hex("000341"), QM6490));
+    EXPECT_FALSE(hasDisplayable(hex("0000"), QM6490));  // the third byte is awaited
+    EXPECT_TRUE(hasDisplayable(hex("000041"), QM6490));
     EXPECT_TRUE(hasDisplayable(hex("41"), QM6490)); // to be dropped
 }
 

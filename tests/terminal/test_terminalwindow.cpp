@@ -3,7 +3,9 @@
 // the panes as text, hex or QM6490 frames, and the pane tools.
 #include "base/products.h"
 #include "chatwindow.h"
+#include "base/ui/panebytes.h"
 #include "links/links.h"
+#include "testpages/terminalformat.h"
 #include "testpages/ui/terminaldisplay.h"
 
 #include <QAction>
@@ -58,6 +60,36 @@ TEST(TerminalChat, LinesGoOutOnEveryTickedOpenPort)
         // What was sent is not echoed into the panes.
         EXPECT_TRUE(w.pane(0)->toPlainText().isEmpty());
         EXPECT_TRUE(w.messages.texts.isEmpty());
+    }
+}
+
+TEST(TerminalChat, CharactersBeyondLatin1AreRefusedByName)
+{
+    // typed line (or user name), the character the message names
+    struct Case { QString user; QString typed; QString named; };
+    const Case cases[] = {
+        {QStringLiteral("tester"), QStringLiteral("price \u20AC5"), QStringLiteral("\"\u20AC\" (U+20AC)")},
+        {QStringLiteral("tester"), QStringLiteral("ok \U0001F600"), QStringLiteral("\"\U0001F600\" (U+1F600)")},
+        {QStringLiteral("tester"), QStringLiteral("x\u0100"), QStringLiteral("\"\u0100\" (U+0100)")},
+        {QStringLiteral("J\u0151zsef"), QStringLiteral("hi"), QStringLiteral("\"\u0151\" (U+0151)")},
+    };
+    for (const Case &c : cases) {
+        ChatWindow w;
+        w.user = c.user;
+        w.showTerminal();
+        w.get<QCheckBox>(QStringLiteral("Check3_0"))->setChecked(true);
+        auto *input = w.get<QLineEdit>(QStringLiteral("Text6"));
+        input->setText(c.typed);
+        w.get<QPushButton>(QStringLiteral("Command6"))->click();
+        ASSERT_EQ(w.messages.texts.size(), 1) << c.typed.toStdString();
+        EXPECT_TRUE(w.messages.texts[0].contains(c.named)) << w.messages.texts[0].toStdString();
+        EXPECT_EQ(w.messages.texts[0], QString::fromLatin1(kNotLatin1Message).arg(c.named));
+        // The line stays as typed; nothing went out: the next line arrives alone.
+        EXPECT_EQ(input->text(), c.typed);
+        w.user = QStringLiteral("tester");
+        input->setText(QStringLiteral("caf\u00E9 \u00A0"));
+        w.get<QPushButton>(QStringLiteral("Command6"))->click();
+        EXPECT_EQ(w.received(0, 16), QByteArray("tester: caf\xE9 \xA0\r\n"));
     }
 }
 
@@ -265,6 +297,64 @@ TEST(TerminalChat, PrintsToAPdf)
     QFile f(pdf);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_TRUE(f.readAll().startsWith("%PDF"));
+}
+
+TEST(TerminalChat, SavedAndPrintedPanesKeepEveryByte)
+{
+    // Bytes 00h-FFh arrive in text form (control bytes shown as FFh, CR and
+    // LF as they are), then lone and split line ends and no-break spaces.
+    QByteArray sent;
+    for (int b = 0; b < 256; ++b)
+        sent += char(b);
+    const QByteArray pieces[] = {sent, "\xA0 \xA0\r", "\nLF\n\nCR\r\rend\r", "\n\xA0"};
+    ChatWindow w;
+    TerminalPage *page = w.page();
+    w.showTerminal();
+    QByteArray shown;
+    for (const QByteArray &piece : pieces) {
+        shown += terminalformat::textForm(piece).toLatin1();
+        w.arrive(1, piece);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return panebytes::bytes(*w.pane(1)->document()) == shown; },
+                                    ChatWindow::kWaitMs))
+            << panebytes::bytes(*w.pane(1)->document()).toHex(' ').constData();
+    }
+    // The second line starts after the first LF (byte 0Ah).
+    const int secondLine = w.pane(1)->document()->findBlockByNumber(1).position();
+    const QByteArray fromSecondLine = shown.mid(sent.indexOf('\n') + 1);
+
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("pane.txt"));
+    QByteArray printed;
+    page->printer = [&](const QTextDocument &document, QPrinter *) {
+        printed = panebytes::bytes(document);
+        return true;
+    };
+    for (int filter : {1, 3}) {
+        page->saveDialog = [&] { return std::optional<PaneSaveChoice>({file, filter}); };
+        ASSERT_TRUE(page->savePane(1)) << filter;
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll().toHex(' '), shown.toHex(' ')) << "filter " << filter;
+    }
+    // Print: the whole pane, then a selection from the second line on.
+    struct Print { bool selection; QByteArray expected; };
+    const Print prints[] = {{false, shown}, {true, fromSecondLine}};
+    for (const Print &p : prints) {
+        QTextCursor cursor = w.pane(1)->textCursor();
+        cursor.clearSelection();
+        if (p.selection) {
+            cursor.setPosition(secondLine);
+            cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+        }
+        w.pane(1)->setTextCursor(cursor);
+        page->printDialog = [&](QPrinter *printer, bool selection) {
+            printer->setPrintRange(selection ? QPrinter::Selection : QPrinter::AllPages);
+            return true;
+        };
+        printed.clear();
+        ASSERT_TRUE(page->printPane(1)) << p.selection;
+        EXPECT_EQ(printed.toHex(' '), p.expected.toHex(' ')) << "selection " << p.selection;
+    }
 }
 
 TEST(TerminalChat, ClicksOnPanesCountersAndClearGoToTheInputLine)

@@ -2,6 +2,7 @@
 
 #include "base/programfolders.h"
 #include "base/rtfwriter.h"
+#include "base/ui/panebytes.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -43,10 +44,7 @@ std::optional<PaneSaveChoice> choosePaneSaveFile(QWidget *parent, const QString 
 
 QByteArray paneTextBytes(const QTextDocument &document)
 {
-    QString text = document.toPlainText();
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
-    return text.toLatin1();
+    return panebytes::bytes(document);
 }
 
 QByteArray paneRtfBytes(const QTextDocument &document)
@@ -77,6 +75,18 @@ QByteArray paneRtfBytes(const QTextDocument &document)
 
 bool writePaneFile(const QTextDocument &document, const PaneSaveChoice &choice, QString *error)
 {
+    if (choice.filterIndex != 2) {
+        // A text file holds one byte a character: nothing is changed to fit.
+        const QString refused = panebytes::firstUnencodable(document);
+        if (!refused.isEmpty()) {
+            if (error) {
+                *error = QStringLiteral("the text holds the character %1, which a Latin-1 text file cannot "
+                                        "hold; Rich Text Format can")
+                             .arg(refused);
+            }
+            return false;
+        }
+    }
     const QByteArray bytes = choice.filterIndex == 2 ? paneRtfBytes(document) : paneTextBytes(document);
     QSaveFile file(choice.path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {

@@ -24,7 +24,8 @@ struct PaneSaveChoice
 /// nullopt on Cancel.
 std::optional<PaneSaveChoice> choosePaneSaveFile(QWidget *parent, const QString &title = QString());
 
-/// The document's text as the program writes it: Latin-1, lines ending CR LF.
+/// The document's text as the program writes it: the pane's bytes as they
+/// went in (panebytes::bytes), line ends the program made as CR LF.
 QByteArray paneTextBytes(const QTextDocument &document);
 
 /// The document as Rich Text Format, keeping bold and text colours.
@@ -32,7 +33,8 @@ QByteArray paneRtfBytes(const QTextDocument &document);
 
 /// Writes the document to \a choice's file: Rich Text Format for filter 2,
 /// plain text for any other, whatever the file's name says. The file is
-/// replaced as a whole or not at all; false with the reason on failure.
+/// replaced as a whole or not at all; false with the reason on failure (a
+/// character that a Latin-1 text file cannot hold is one).
 bool writePaneFile(const QTextDocument &document, const PaneSaveChoice &choice, QString *error = nullptr);
 
 } // namespace veltrio

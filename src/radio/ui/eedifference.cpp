@@ -2,6 +2,7 @@
 
 #include "base/messages.h"
 #include "base/ui/documentprint.h"
+#include "base/ui/panebytes.h"
 #include "base/ui/panefile.h"
 #include "radio/eepromcompare.h"
 #include "radio/ui/eeprompaneview.h"
@@ -80,7 +81,7 @@ void EeDifference::startReport(const QList<ReportRun> &header)
     // One edit: the cursor works out no positions on the way.
     cursor.beginEditBlock();
     for (const ReportRun &run : header)
-        cursor.insertText(run.text, run.bold ? bold : plain);
+        panebytes::insert(cursor, QStringView(run.text), run.bold ? bold : plain);
     cursor.endEditBlock();
 }
 
@@ -91,7 +92,7 @@ void EeDifference::appendText(const QString &text)
     QTextCursor cursor(mBuilding);
     cursor.movePosition(QTextCursor::End);
     cursor.beginEditBlock();
-    cursor.insertText(text, QTextCharFormat());
+    panebytes::insert(cursor, QStringView(text));
     cursor.endEditBlock();
 }
 

@@ -157,6 +157,7 @@ void CommandPage::buildRows(QWidget *holder)
         mRow[i] = new QLineEdit(QStringLiteral("  "), holder);
         mRow[i]->setObjectName(QStringLiteral("Text8_%1").arg(i));
         mRow[i]->setFont(fixed);
+        mRow[i]->setMaxLength(CommandSet::kMaxRowChars);
         // Sixteen bytes and the empty slot show without scrolling.
         mRow[i]->setMinimumWidth(QFontMetrics(fixed).horizontalAdvance(QString(kShownRowChars, QLatin1Char('0'))) + 16);
         new CommandRowEditor(
@@ -198,7 +199,12 @@ void CommandPage::attach(const Services &services)
         mReplyBox[0]->clear();
         mReplyBox[1]->clear();
     });
-    connect(mSender, &CommandSender::busyChanged, mSend, [this](bool busy) { mSend->setEnabled(!busy); });
+    // Send Comm is locked with the other controls while any radio operation
+    // runs: the page's own exchanges, a Read or Write Radio, a range test.
+    if (services.state) {
+        mSend->setEnabled(!services.state->busy);
+        connect(services.state, &SharedState::busyChanged, mSend, [this](bool busy) { mSend->setEnabled(!busy); });
+    }
     if (services.monitor) {
         const QPointer<CommandSender> sender(mSender);
         services.monitor->onStart = [sender] {

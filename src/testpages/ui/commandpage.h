@@ -100,7 +100,7 @@ private:
     QCheckBox *mCheck1;
     QCheckBox *mCheck5;
     QPushButton *mSend;
-    HexByteStringEdit mRowEdit = HexByteStringEdit::commandRow();
+    HexByteStringEdit mRowEdit = HexByteStringEdit::commandRow(CommandSet::kMaxRowBytes);
     QString mComments[CommandSet::kCommentSlots];
     int mCurSlot = 0;
     QString mLastDialogFile;

@@ -1,5 +1,6 @@
 #include "testpages/ui/rangepaneview.h"
 
+#include "base/ui/panebytes.h"
 #include "base/utilities.h"
 #include "testpages/ui/rangetestpage.h"
 
@@ -57,7 +58,7 @@ RangeOptions RangePaneView::options() const
 
 QByteArray RangePaneView::generatedData(int port) const
 {
-    return mPage->mGenerated[port & 1]->toPlainText().toLatin1();
+    return panebytes::bytes(*mPage->mGenerated[port & 1]->document());
 }
 
 void RangePaneView::setRxTimeoutText(const QString &text)
@@ -84,7 +85,14 @@ void RangePaneView::addRecord(int port, const RangeRecord &record)
             f.setFontWeight(QFont::Bold);
         else if (run.style == RecordRun::Style::Red)
             f.setForeground(QColor(255, 0, 0));
-        cursor.insertText(run.text, f);
+        // A run's last line end is the record's own; the rest are bytes.
+        QStringView text(run.text);
+        const bool ends = text.endsWith(QLatin1Char('\n'));
+        if (ends)
+            text.chop(1);
+        panebytes::insert(cursor, text, f);
+        if (ends)
+            panebytes::lineBreak(cursor, f);
     }
     cursor.endEditBlock();
 }
@@ -106,9 +114,9 @@ void RangePaneView::capPane(QTextEdit *pane)
             cut.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
             QTextCharFormat green = plainFormat();
             green.setForeground(QColor(0, 255, 0));
-            cut.insertText(QStringLiteral("Only the most recent 10,000 lines of data are stored. \n"
-                                          "Records beyond this are discarded."),
-                           green);
+            panebytes::insert(cut, QStringView(u"Only the most recent 10,000 lines of data are stored. "), green);
+            panebytes::lineBreak(cut, green);
+            panebytes::insert(cut, QStringView(u"Records beyond this are discarded."), green);
         }
     }
     pane->setCurrentCharFormat(plainFormat());

@@ -2,6 +2,7 @@
 
 #include "base/messages.h"
 #include "base/sharedstate.h"
+#include "base/ui/panebytes.h"
 #include "configure/ui/genericroweditor.h"
 #include "testpages/pingdata.h"
 #include "testpages/rangetestengine.h"
@@ -459,9 +460,9 @@ void RangeTestPage::generatePingData()
     int size = 0;
     if (!parsePacketSize(mText2->text(), &size))
         throw std::invalid_argument("packet size is not a number");
-    const QString data = QString::fromLatin1(generatedPingData(size));
+    const QByteArray data = generatedPingData(size);
     for (QPlainTextEdit *pane : mGenerated)
-        pane->setPlainText(data);
+        panebytes::setBytes(pane->document(), data);
 }
 
 void RangeTestPage::generateDataClicked()

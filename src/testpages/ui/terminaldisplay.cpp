@@ -1,6 +1,7 @@
 #include "testpages/ui/terminaldisplay.h"
 
 #include "base/sharedstate.h"
+#include "base/ui/panebytes.h"
 #include "links/links.h"
 #include "testpages/terminalformat.h"
 
@@ -86,18 +87,12 @@ void TerminalDisplay::show(int port, const QString &text)
     QPlainTextEdit *pane = mPane[port & 1];
     if (!pane || text.isEmpty())
         return;
-    QStringView chunk(text);
-    // CR at the end of one chunk and LF at the start of the next are one
-    // line break, as they would have been in one chunk.
-    if (mEndsWithCr[port & 1] && chunk.startsWith(QLatin1Char('\n')))
-        chunk = chunk.mid(1);
-    mEndsWithCr[port & 1] = text.endsWith(QLatin1Char('\r'));
-    if (!chunk.isEmpty()) {
-        QTextCursor cursor(pane->document());
-        cursor.movePosition(QTextCursor::End);
-        cursor.insertText(chunk.toString());
-        trim(pane);
-    }
+    // The pane keeps each line end as the bytes that made it; CR at the
+    // end of one chunk and LF at the start of the next make one line end.
+    QTextCursor cursor(pane->document());
+    cursor.movePosition(QTextCursor::End);
+    panebytes::insert(cursor, QStringView(text));
+    trim(pane);
     pane->moveCursor(QTextCursor::End);
 }
 
@@ -120,10 +115,9 @@ void TerminalDisplay::trim(QPlainTextEdit *pane)
 
 void TerminalDisplay::clearPanes()
 {
-    for (int i = 0; i < 2; ++i) {
-        mEndsWithCr[i] = false;
-        if (mPane[i])
-            mPane[i]->clear();
+    for (QPlainTextEdit *pane : mPane) {
+        if (pane)
+            pane->clear();
     }
 }
 

@@ -67,7 +67,6 @@ private:
     QTimer mTimer;
     QMetaObject::Connection mArrivals;
     bool mRunning = false;
-    bool mEndsWithCr[2] = {false, false};
     int mFirstPort = 1;
 };
 

@@ -3,6 +3,7 @@
 #include "base/messages.h"
 #include "base/pagemonitor.h"
 #include "base/ui/documentprint.h"
+#include "base/ui/panebytes.h"
 #include "base/utilities.h"
 #include "links/links.h"
 #include "testpages/ui/terminaldisplay.h"
@@ -164,7 +165,19 @@ void TerminalPage::attach(const Services &services)
 void TerminalPage::send()
 {
     const QString user = mServices.userName ? mServices.userName() : userName();
-    const QByteArray line = (user + QStringLiteral(": ") + mInput->text() + QStringLiteral("\r\n")).toLatin1();
+    const QString text = user + QStringLiteral(": ") + mInput->text() + QStringLiteral("\r\n");
+    // A port carries one byte a character: a character beyond Latin-1 is
+    // refused with its name, the line kept as typed and nothing sent.
+    const QString refused = firstNonLatin1(text);
+    if (!refused.isEmpty()) {
+        if (mServices.messages) {
+            mServices.messages->show(QString::fromLatin1(kNotLatin1Message).arg(refused), Messages::Buttons::Ok,
+                                     Messages::Icon::Warning);
+        }
+        mInput->setFocus();
+        return;
+    }
+    const QByteArray line = text.toLatin1();
     bool ticked = false;
     for (int link = 0; link < 2; ++link) {
         if (!mSendOn[link]->isChecked())
@@ -207,14 +220,12 @@ bool TerminalPage::printPane(int port)
     QPrinter device(QPrinter::HighResolution);
     if (!printDialog(&device, selection))
         return false;
-    QString text = pane->toPlainText();
-    if (selection && device.printRange() == QPrinter::Selection) {
-        text = cursor.selectedText();
-        text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
-    }
+    const QByteArray text = selection && device.printRange() == QPrinter::Selection
+        ? panebytes::bytes(*pane->document(), cursor.selectionStart(), cursor.selectionEnd())
+        : panebytes::bytes(*pane->document());
     QTextDocument document;
     document.setDefaultFont(pane->font());
-    document.setPlainText(text);
+    panebytes::setBytes(&document, text);
     if (printer(document, &device))
         return true;
     if (mServices.messages) {

@@ -26,6 +26,9 @@ class SharedState;
 class TerminalDisplay;
 
 inline constexpr const char *kSelectPortMessage = "You must select a port(s) in order for the data to be sent.";
+/// %1: the character, as firstNonLatin1() names it.
+inline constexpr const char *kNotLatin1Message =
+    "The character %1 cannot be sent: the ports carry Latin-1 characters only, one byte each. Nothing was sent.";
 
 /// The Terminal/Chat page: what arrives on both ports (text or hex), a line
 /// to send with the user's name on one or both ports, and Clear, Font, Print
