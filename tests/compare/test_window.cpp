@@ -259,10 +259,19 @@ TEST(CompareWindow, ClosingTheWindowWhileItFillsEndsTheComparison)
     Window w;
     w.chosen = {dataFile("module_a.ee"), dataFile("module_b.txt")};
     QSignalSpy done(w.compare(), &EepromCompareCommand::finished);
+    // Reading the files may take several slices, and the rows may all fit in
+    // one: close the window the moment the report starts, before any row.
+    int endedBeforeTheClose = -1;
+    QObject::connect(w.compare(), &EepromCompareCommand::reportStarted, w.compare(), [&] {
+        ASSERT_NE(w.dialog(), nullptr);
+        EXPECT_TRUE(w.dialog()->isVisible());
+        endedBeforeTheClose = int(done.size());
+        w.dialog()->close();
+    });
     w.compareButton()->click();
-    ASSERT_NE(w.dialog(), nullptr);
-    w.dialog()->close();
     ASSERT_TRUE(done.wait(5000));
+    EXPECT_EQ(endedBeforeTheClose, 0);
+    ASSERT_EQ(done.size(), 1);
     EXPECT_FALSE(done.first().first().toBool());
     EXPECT_TRUE(QTest::qWaitFor([&] { return w.dialog() == nullptr; }, 2000));
     EXPECT_TRUE(w.compareButton()->isEnabled());

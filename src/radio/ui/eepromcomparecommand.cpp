@@ -109,6 +109,7 @@ void EepromCompareCommand::readSlice()
     mNext = 0;
     mReading = false;
     mStep.start();
+    emit reportStarted();
 }
 
 void EepromCompareCommand::compareSlice()
