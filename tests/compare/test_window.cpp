@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QFile>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPrinter>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -300,4 +301,26 @@ TEST(CompareWindow, TheReportFillsTheWindowAndTheButtonsKeepTheirCorner)
         EXPECT_LT(print->geometry().right(), ok->geometry().left());
         EXPECT_EQ(save->geometry().top(), ok->geometry().top());
     }
+}
+
+TEST(CompareWindow, ClosingTheOldReportWhileTheFilesAreReadShowsTheNewOne)
+{
+    Window w;
+    const QStringList files{dataFile("module_a.ee"), dataFile("module_b.txt")};
+    ASSERT_TRUE(w.run(files));
+    QPointer<EeDifference> old = w.dialog();
+    // The user closes the last report between two slices of reading: the
+    // window is going, so the new report needs one of its own.
+    const auto showActivity = w.compare()->activity;
+    w.compare()->activity = [&](const QString &text) {
+        if (text.startsWith(QStringLiteral("Files Read")) && old && old->isVisible())
+            old->close();
+        showActivity(text);
+    };
+    ASSERT_TRUE(w.run(files));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return old.isNull(); }, 2000));
+    ASSERT_NE(w.dialog(), nullptr);
+    EXPECT_TRUE(w.dialog()->isVisible());
+    EXPECT_EQ(w.reportText().toLatin1(), golden("two_files.txt"));
+    EXPECT_TRUE(w.compareButton()->isEnabled());
 }
