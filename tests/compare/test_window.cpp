@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QFile>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPrinter>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -294,10 +295,19 @@ TEST(CompareWindow, ClosingTheWindowWhileItFillsEndsTheComparison)
     Window w;
     w.chosen = {dataFile("module_a.ee"), dataFile("module_b.txt")};
     QSignalSpy done(w.compare(), &EepromCompareCommand::finished);
+    // Reading the files may take several slices, and the rows may all fit in
+    // one: close the window the moment the report starts, before any row.
+    int endedBeforeTheClose = -1;
+    QObject::connect(w.compare(), &EepromCompareCommand::reportStarted, w.compare(), [&] {
+        ASSERT_NE(w.dialog(), nullptr);
+        EXPECT_TRUE(w.dialog()->isVisible());
+        endedBeforeTheClose = int(done.size());
+        w.dialog()->close();
+    });
     w.compareButton()->click();
-    ASSERT_NE(w.dialog(), nullptr);
-    w.dialog()->close();
     ASSERT_TRUE(done.wait(5000));
+    EXPECT_EQ(endedBeforeTheClose, 0);
+    ASSERT_EQ(done.size(), 1);
     EXPECT_FALSE(done.first().first().toBool());
     EXPECT_TRUE(QTest::qWaitFor([&] { return w.dialog() == nullptr; }, 2000));
     EXPECT_TRUE(w.compareButton()->isEnabled());
@@ -326,4 +336,26 @@ TEST(CompareWindow, TheReportFillsTheWindowAndTheButtonsKeepTheirCorner)
         EXPECT_LT(print->geometry().right(), ok->geometry().left());
         EXPECT_EQ(save->geometry().top(), ok->geometry().top());
     }
+}
+
+TEST(CompareWindow, ClosingTheOldReportWhileTheFilesAreReadShowsTheNewOne)
+{
+    Window w;
+    const QStringList files{dataFile("module_a.ee"), dataFile("module_b.txt")};
+    ASSERT_TRUE(w.run(files));
+    QPointer<EeDifference> old = w.dialog();
+    // The user closes the last report between two slices of reading: the
+    // window is going, so the new report needs one of its own.
+    const auto showActivity = w.compare()->activity;
+    w.compare()->activity = [&](const QString &text) {
+        if (text.startsWith(QStringLiteral("Files Read")) && old && old->isVisible())
+            old->close();
+        showActivity(text);
+    };
+    ASSERT_TRUE(w.run(files));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return old.isNull(); }, 2000));
+    ASSERT_NE(w.dialog(), nullptr);
+    EXPECT_TRUE(w.dialog()->isVisible());
+    EXPECT_EQ(w.reportText().toLatin1(), golden("two_files.txt"));
+    EXPECT_TRUE(w.compareButton()->isEnabled());
 }

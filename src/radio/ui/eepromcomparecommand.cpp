@@ -109,6 +109,7 @@ void EepromCompareCommand::readSlice()
     mNext = 0;
     mReading = false;
     mStep.start();
+    emit reportStarted();
 }
 
 void EepromCompareCommand::compareSlice()
@@ -187,6 +188,12 @@ EeDifference *EepromCompareCommand::window() const
 
 EeDifference *EepromCompareCommand::ensureWindow()
 {
+    // A window closed meanwhile is on its way out (it deletes itself on
+    // close): the report goes to a new one.
+    if (mWindow && !mWindow->isVisible()) {
+        mWindow->setObjectName(QString());
+        mWindow = nullptr;
+    }
     if (!mWindow) {
         mWindow = new EeDifference(mMessages, mRoot ? mRoot->window() : nullptr);
         mWindow->setWindowFlag(Qt::Window);

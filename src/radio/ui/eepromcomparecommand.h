@@ -64,6 +64,9 @@ public:
     EeDifference *window() const;
 
 signals:
+    /// Every file is read and the window shows the report it starts to
+    /// fill; the rows follow from the event loop.
+    void reportStarted();
     /// The comparison ended: with the report written, or not.
     void finished(bool reported);
 
