@@ -4,26 +4,18 @@
 // exactly once, and the window must keep running meanwhile. Prints the
 // search's time as a share of its window (the longest a search may listen)
 // and the longest stall of the window's event loop as a share of 100 ms.
-#include "app/ui/pcsettingspage.h"
-#include "base/messages.h"
-#include "base/settingsstore.h"
 #include "base/waiter.h"
-#include "gateway/gatewaysettings.h"
-#include "gateway/ui/gatewaysetup.h"
 
+#include "gatewaywindow.h"
 #include "modsimlauncher.h"
-#include "printedmessages.h"
+#include "stallprobe.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QRadioButton>
 #include <QSet>
-#include <QTemporaryDir>
-#include <QTimer>
-#include <QVBoxLayout>
 
 #include <cstdio>
 
@@ -55,54 +47,26 @@ int main(int argc, char *argv[])
         return 1;
     }
 
-    QTemporaryDir dir;
-    SettingsStore settings(dir.filePath(QStringLiteral("Veltrio OEM.exe.ini")));
-    const QString section = QString::fromLatin1(GatewaySettings::kSection);
-    settings.write(section, QString::fromLatin1(GatewaySettings::kAddressKey), QStringLiteral("127.0.0.1"));
-    settings.write(section, QString::fromLatin1(GatewaySettings::kPortKey), QString::number(simPort));
+    bench::GatewayWindow w(simPort);
+    GatewaySetup &setup = *w.setup;
+    PcSettingsPage *page = w.page;
 
-    bench::PrintedMessages messages;
-    QWidget window;
-    auto *layout = new QVBoxLayout(&window);
-    auto *page = new PcSettingsPage(&window);
-    layout->addWidget(page);
-    GatewaySetup::Parts parts;
-    parts.messages = &messages;
-    parts.settings = &settings;
-    parts.window = &window;
-    page->gatewayControls(parts.lists, parts.octets);
-    GatewaySetup setup(parts); // the program's own timing
-    PcSettingsPage::Services services;
-    services.messages = &messages;
-    services.gateway = &setup;
-    page->setServices(services);
-    page->tcpSelect(0)->setChecked(true);
-    window.show();
-
-    // The window's pulse: a 5 ms timer; the longest gap between its ticks is
+    // The window's pulse: the longest gap between ticks of a 1 ms timer is
     // the longest the window stood still.
-    QElapsedTimer pulse;
-    qint64 longestGap = 0;
-    QTimer ticker;
-    ticker.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&ticker, &QTimer::timeout, [&] {
-        longestGap = std::max(longestGap, pulse.restart());
-    });
+    bench::StallProbe probe;
     // One search first, so neither process pays for its first start-up
     // (socket, lazy symbol binding, first allocations) in the measured one.
     setup.findGateways();
-    pulse.start();
-    ticker.start(5);
+    probe.start();
     Waiter(50).sleep();
-    longestGap = 0;
-    pulse.restart();
+    probe.start();
 
     QElapsedTimer search;
     search.start();
     const int found = setup.findGateways();
     const qint64 searchMs = search.elapsed();
     Waiter(50).sleep(); // the pulse after the lists were filled
-    ticker.stop();
+    const qint64 longestGap = probe.stop();
 
     int listed = 0;
     bool eachOnce = true;

@@ -4,24 +4,17 @@
 // plus 100 ms, and the window's event loop must never stand still for more
 // than 100 ms. A poll of one gateway (as the save makes) under the same kind
 // of flood must end within its deadline plus 100 ms.
-#include "app/ui/pcsettingspage.h"
-#include "base/settingsstore.h"
 #include "base/waiter.h"
 #include "gateway/addpclient.h"
-#include "gateway/gatewaysettings.h"
-#include "gateway/ui/gatewaysetup.h"
 
+#include "gatewaywindow.h"
 #include "modsimlauncher.h"
-#include "printedmessages.h"
+#include "stallprobe.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QProcess>
-#include <QRadioButton>
 #include <QRegularExpression>
-#include <QTemporaryDir>
-#include <QTimer>
-#include <QVBoxLayout>
 
 #include <cstdio>
 
@@ -79,44 +72,17 @@ int main(int argc, char *argv[])
     QByteArray simOut;
     QObject::connect(&sim, &QProcess::readyReadStandardOutput, [&] { simOut += sim.readAllStandardOutput(); });
 
-    QTemporaryDir dir;
-    SettingsStore settings(dir.filePath(QStringLiteral("Veltrio OEM.exe.ini")));
-    const QString section = QString::fromLatin1(GatewaySettings::kSection);
-    settings.write(section, QString::fromLatin1(GatewaySettings::kAddressKey), QStringLiteral("127.0.0.1"));
-    settings.write(section, QString::fromLatin1(GatewaySettings::kPortKey), QString::number(simPort));
+    bench::GatewayWindow w(simPort);
+    GatewaySetup &setup = *w.setup;
 
-    bench::PrintedMessages messages;
-    QWidget window;
-    auto *layout = new QVBoxLayout(&window);
-    auto *page = new PcSettingsPage(&window);
-    layout->addWidget(page);
-    GatewaySetup::Parts parts;
-    parts.messages = &messages;
-    parts.settings = &settings;
-    parts.window = &window;
-    page->gatewayControls(parts.lists, parts.octets);
-    GatewaySetup setup(parts); // the program's own timing
-    PcSettingsPage::Services services;
-    services.messages = &messages;
-    services.gateway = &setup;
-    page->setServices(services);
-    page->tcpSelect(0)->setChecked(true);
-    window.show();
-
-    // The window's pulse: a 5 ms timer; the longest gap between its ticks is
+    // The window's pulse: the longest gap between ticks of a 1 ms timer is
     // the longest the window stood still.
-    QElapsedTimer pulse;
-    qint64 longestGap = 0;
-    QTimer ticker;
-    ticker.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&ticker, &QTimer::timeout, [&] { longestGap = std::max(longestGap, pulse.restart()); });
+    bench::StallProbe probe;
 
     setup.findGateways(); // answered as usual; the next search starts the flood
-    pulse.start();
-    ticker.start(5);
+    probe.start();
     Waiter(50).sleep();
-    longestGap = 0;
-    pulse.restart();
+    probe.start();
 
     int searches = 0;
     qint64 longestSearch = 0;
@@ -132,7 +98,7 @@ int main(int argc, char *argv[])
     }
     const qint64 floodSeenMs = all.elapsed();
     Waiter(50).sleep();
-    ticker.stop();
+    const qint64 longestGap = probe.stop();
     qint64 sent = 0;
     const double rate = floodRate(simOut, &sent);
     stop(&sim);

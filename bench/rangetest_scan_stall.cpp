@@ -5,6 +5,7 @@
 // bytes, and 20,000 "[AB]" then "X" against 40,000 bytes (every position
 // compares the whole pattern before it fails).
 #include "locallink.h"
+#include "stallprobe.h"
 #include "printedmessages.h"
 
 #include "base/products.h"
@@ -29,6 +30,13 @@ using namespace veltrio;
 
 namespace {
 
+using veltrio::bench::StallProbe;
+
+bool runUntil(const std::function<bool()> &done)
+{
+    return bench::runUntil(done, 30000);
+}
+
 constexpr qsizetype kBurst = 32 * 1024;
 constexpr int kLimitMs = 100;
 
@@ -50,46 +58,6 @@ public:
     int errorBarRange() const override { return 100; }
     void setActivity(const QString &) override {}
 };
-
-/// The longest gap between ticks of a 1 ms timer while it runs.
-class StallProbe
-{
-public:
-    StallProbe()
-    {
-        mTimer.setInterval(1);
-        mTimer.setTimerType(Qt::PreciseTimer);
-        QObject::connect(&mTimer, &QTimer::timeout, [this] { mLongest = std::max(mLongest, mClock.restart()); });
-    }
-    void start()
-    {
-        mLongest = 0;
-        mClock.start();
-        mTimer.start();
-    }
-    qint64 stop()
-    {
-        mTimer.stop();
-        return std::max(mLongest, mClock.elapsed());
-    }
-
-private:
-    QTimer mTimer;
-    QElapsedTimer mClock;
-    qint64 mLongest = 0;
-};
-
-bool runUntil(const std::function<bool()> &done)
-{
-    QElapsedTimer guard;
-    guard.start();
-    while (!done()) {
-        if (guard.elapsed() > 30000)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-    }
-    return true;
-}
 
 struct Result
 {

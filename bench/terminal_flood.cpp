@@ -8,6 +8,7 @@
 #include "base/sharedstate.h"
 #include "links/links.h"
 #include "locallink.h"
+#include "stallprobe.h"
 #include "testpages/ui/terminaldisplay.h"
 #include "testpages/ui/terminalpage.h"
 
@@ -28,6 +29,13 @@
 using namespace veltrio;
 
 namespace {
+
+using veltrio::bench::StallProbe;
+
+bool runUntil(const std::function<bool()> &done)
+{
+    return bench::runUntil(done, 60000);
+}
 
 constexpr qsizetype kBytes = 1024 * 1024;
 constexpr qsizetype kBurst = 32 * 1024;
@@ -53,48 +61,6 @@ QByteArray payload()
 qsizetype shownLength(const QByteArray &bytes)
 {
     return bytes.size() - bytes.count("\r\n");
-}
-
-/// The longest gap between ticks of a 1 ms timer while it runs.
-class StallProbe
-{
-public:
-    StallProbe()
-    {
-        mTimer.setInterval(1);
-        QObject::connect(&mTimer, &QTimer::timeout, [this] {
-            mLongest = std::max(mLongest, mClock.restart());
-        });
-    }
-    void start()
-    {
-        mLongest = 0;
-        mClock.start();
-        mTimer.start();
-    }
-    qint64 stop()
-    {
-        mTimer.stop();
-        return std::max(mLongest, mClock.elapsed());
-    }
-
-private:
-    QTimer mTimer;
-    QElapsedTimer mClock;
-    qint64 mLongest = 0;
-};
-
-/// Runs the event loop until \a done, or 60 s as a safety net.
-bool runUntil(const std::function<bool()> &done)
-{
-    QElapsedTimer guard;
-    guard.start();
-    while (!done()) {
-        if (guard.elapsed() > 60000)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-    }
-    return true;
 }
 
 /// Lets a widget that was just shown lay itself out and paint once, so the
