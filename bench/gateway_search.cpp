@@ -35,11 +35,8 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
 
     QProcess sim;
-    const QByteArray announced = bench::startUntilReady(
-        &sim, QStringLiteral(VELTRIO_GATEWAYSIM_PATH),
-        {QStringLiteral("--count"), QString::number(kGateways), QStringLiteral("--repeats"), QStringLiteral("2")});
-    static const QRegularExpression listening(QStringLiteral("listening on 127\\.0\\.0\\.1:(\\d+)"));
-    const quint16 simPort = listening.match(QString::fromLatin1(announced)).captured(1).toUShort();
+    const quint16 simPort = bench::startGatewaySim(
+        &sim, {QStringLiteral("--count"), QString::number(kGateways), QStringLiteral("--repeats"), QStringLiteral("2")});
     if (simPort == 0) {
         std::printf("BENCH gateway_search ratio=nan goal=1.0 error=gatewaysim_did_not_start\n");
         sim.kill();

@@ -29,12 +29,9 @@ constexpr int kPollDeadlineMs = 1000;
 /// Starts the simulator with a flood after \a floodAfter searches; its port, or 0.
 quint16 startFlooder(QProcess *sim, int floodMs, int floodAfter)
 {
-    const QByteArray announced = bench::startUntilReady(
-        sim, QStringLiteral(VELTRIO_GATEWAYSIM_PATH),
-        {QStringLiteral("--count"), QStringLiteral("2"), QStringLiteral("--flood"), QString::number(floodMs),
-         QStringLiteral("--flood-after"), QString::number(floodAfter)});
-    static const QRegularExpression listening(QStringLiteral("listening on 127\\.0\\.0\\.1:(\\d+)"));
-    return listening.match(QString::fromLatin1(announced)).captured(1).toUShort();
+    return bench::startGatewaySim(sim, {QStringLiteral("--count"), QStringLiteral("2"), QStringLiteral("--flood"),
+                                        QString::number(floodMs), QStringLiteral("--flood-after"),
+                                        QString::number(floodAfter)});
 }
 
 /// "flood sent <n> in <ms> ms" from the simulator's output, as a rate per second.

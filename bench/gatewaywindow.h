@@ -6,7 +6,11 @@
 #include "gateway/gatewaysettings.h"
 #include "gateway/ui/gatewaysetup.h"
 
+#include "modsimlauncher.h"
 #include "printedmessages.h"
+
+#include <QProcess>
+#include <QRegularExpression>
 
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -16,6 +20,14 @@
 #include <memory>
 
 namespace veltrio::bench {
+
+/// Starts the gateway simulator with \a args; the UDP port it listens on, or 0.
+inline quint16 startGatewaySim(QProcess *sim, const QStringList &args)
+{
+    const QByteArray announced = startUntilReady(sim, QStringLiteral(VELTRIO_GATEWAYSIM_PATH), args);
+    static const QRegularExpression listening(QStringLiteral("listening on 127\\.0\\.0\\.1:(\\d+)"));
+    return listening.match(QString::fromLatin1(announced)).captured(1).toUShort();
+}
 
 struct GatewayWindow
 {
