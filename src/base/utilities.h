@@ -60,6 +60,16 @@ bool checksumMatches(QByteArrayView packet);
 /// Shown when a checksum is asked of two empty packets.
 inline constexpr const char *kZeroBytePacketMessage = "Cannot calculate checksum on zero byte packet.";
 
+/// The hexadecimal digits, upper case, by value.
+inline constexpr char kHexDigits[] = "0123456789ABCDEF";
+
+/// \a value as two upper-case hexadecimal digits: "0B", "FF".
+inline QByteArray hexPair(quint8 value)
+{
+    const char digits[2] = {kHexDigits[value >> 4], kHexDigits[value & 15]};
+    return QByteArray(digits, 2);
+}
+
 /// The value of a hexadecimal digit (either case), or -1.
 constexpr int hexDigitValue(char c)
 {

@@ -36,7 +36,6 @@ void Waiter::deadlinePassed()
             mExpiredFlag->turnOn();
     }
     mFinished = true;
-    mLoop.quit();
 }
 
 Waiter::~Waiter()
@@ -66,7 +65,6 @@ void Waiter::check()
         mResult = Result::Stopped;
     }
     mFinished = true;
-    mLoop.quit();
 }
 
 Waiter::Result Waiter::wait(const std::function<bool()> &done)
@@ -86,8 +84,14 @@ Waiter::Result Waiter::wait(const std::function<bool()> &done)
     if (mDeadlineMs >= 0)
         mDeadlineTimer = mLoop.startTimer(mDeadlineMs, Qt::PreciseTimer);
 
+    // One pass of the event loop at a time until the wait is decided. The
+    // handler that decides it only notes so: ending an exec()'d loop would
+    // wake the dispatcher through its wake-up descriptor, and the next wait
+    // would then pass through the loop once more for nothing; three system
+    // calls and a pass per exchange.
     ++gDepth;
-    mLoop.exec();
+    while (!mFinished)
+        mLoop.processEvents(QEventLoop::WaitForMoreEvents);
     --gDepth;
     if (mDeadlineTimer != 0) {
         mLoop.killTimer(mDeadlineTimer);

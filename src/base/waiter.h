@@ -59,8 +59,8 @@ public:
     static QObject *tracker();
 
 private:
-    /// The local loop; the deadline is a timer of the loop itself, which
-    /// costs far less per wait than a QTimer of its own.
+    /// Runs the passes of the event loop; the deadline is a timer of its
+    /// own, which costs far less per wait than a QTimer.
     class Loop : public QEventLoop
     {
     public:

@@ -1,13 +1,14 @@
 #include "links/tcplinkport.h"
 
-#include <sys/socket.h>
-
 namespace veltrio {
 
 TcpLinkPort::TcpLinkPort(QObject *parent)
     : LinkPort(parent)
 {
-    connect(&mSocket, &QTcpSocket::readyRead, this, &LinkPort::readyRead);
+    // channelReadyRead, unlike readyRead, also comes while a handler of an
+    // earlier one still runs (a wait of its own, a message box): an
+    // unbuffered socket that told of bytes nobody took stops telling.
+    connect(&mSocket, &QTcpSocket::channelReadyRead, this, &TcpLinkPort::readable);
     connect(&mSocket, &QTcpSocket::stateChanged, this, &LinkPort::stateChanged);
     connect(&mSocket, &QTcpSocket::errorOccurred, this, [this] { mErrorText = mSocket.errorString(); });
 }
@@ -16,7 +17,8 @@ bool TcpLinkPort::open(const LinkTarget &target)
 {
     mSocket.abort();
     mErrorText.clear();
-    mSocket.connectToHost(target.host, target.port);
+    mEndPending = false;
+    mSocket.connectToHost(target.host, target.port, QIODevice::ReadWrite | QIODevice::Unbuffered);
     // Radio exchanges are short requests and replies: send them at once.
     mSocket.setSocketOption(QAbstractSocket::LowDelayOption, 1);
     return !isClosed();
@@ -35,33 +37,56 @@ bool TcpLinkPort::write(const QByteArray &data)
 {
     if (!isOpen())
         return false;
-    // Straight to the system when nothing handed over earlier still waits in
-    // the socket's buffer: the bytes are on their way at once instead of on
-    // the next pass of the event loop, and the socket's write notifier is not
-    // switched on and off for a request of a few bytes.
-    qsizetype sent = 0;
-    const qintptr fd = mSocket.socketDescriptor();
-    if (fd >= 0 && mSocket.bytesToWrite() == 0) {
-        const ssize_t n = ::send(int(fd), data.constData(), size_t(data.size()), MSG_NOSIGNAL | MSG_DONTWAIT);
-        if (n > 0)
-            sent = n;
-    }
-    if (sent == data.size())
+    // Unbuffered, the socket gives the bytes to the system at once and keeps
+    // only what the system did not take, for its write notifier.
+    if (mSocket.write(data) == data.size())
         return true;
-    // What the system did not take now (or a failure, which the socket then
-    // reports and which closes the link) goes through the socket's buffer.
-    const qsizetype rest = data.size() - sent;
-    return mSocket.write(data.constData() + sent, rest) == rest;
+    // The system refused them (the peer reset the connection): the link is
+    // of no more use, as a buffered socket would decide on its next pass.
+    mErrorText = mSocket.errorString();
+    mSocket.abort();
+    return false;
 }
 
 QByteArray TcpLinkPort::readAll()
 {
-    if (!mSocket.isOpen())
+    if (!isOpen())
         return QByteArray();
-    // Exactly what waits: readAll() would allocate a whole read chunk for a
-    // reply of a few bytes.
-    const qint64 n = mSocket.bytesAvailable();
-    return n > 0 ? mSocket.read(n) : QByteArray();
+    char buffer[kReadChunk];
+    const qint64 n = mSocket.read(buffer, kReadChunk);
+    // An unbuffered socket learns of the peer's close (or a failure) from a
+    // read, and ends without a signal: say it here.
+    if (n < 0 || !isOpen())
+        endedByRead();
+    return n > 0 ? QByteArray(buffer, n) : QByteArray();
+}
+
+void TcpLinkPort::readable()
+{
+    emit readyRead();
+    if (mEndPending) {
+        mEndPending = false;
+        emit stateChanged();
+    }
+}
+
+void TcpLinkPort::endedByRead()
+{
+    mErrorText = mSocket.errorString();
+    if (mEndPending)
+        return;
+    mEndPending = true;
+    // Told at once after the read that found it; from elsewhere on the
+    // next pass of the event loop.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (!mEndPending)
+                return;
+            mEndPending = false;
+            emit stateChanged();
+        },
+        Qt::QueuedConnection);
 }
 
 } // namespace veltrio

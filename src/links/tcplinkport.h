@@ -6,11 +6,16 @@
 
 namespace veltrio {
 
-/// A TCP link to a gateway on QTcpSocket.
+/// A TCP link to a gateway on QTcpSocket, unbuffered: a read takes the bytes
+/// straight from the system and a write hands them straight to it, so an
+/// exchange of a few bytes costs no more system calls than it must.
 class TcpLinkPort : public LinkPort
 {
     Q_OBJECT
 public:
+    /// The most one read takes; more waits for the next.
+    static constexpr qint64 kReadChunk = 16384;
+
     explicit TcpLinkPort(QObject *parent = nullptr);
 
     Kind kind() const override { return Kind::Tcp; }
@@ -27,12 +32,17 @@ public:
     QString errorText() const override { return mErrorText; }
 
     bool write(const QByteArray &data) override;
+    /// What waits in the system, up to kReadChunk bytes.
     QByteArray readAll() override;
     qint64 outputCount() const override { return mSocket.bytesToWrite(); }
 
 private:
+    void readable();
+    void endedByRead();
+
     QTcpSocket mSocket;
     QString mErrorText;
+    bool mEndPending = false;
 };
 
 } // namespace veltrio

@@ -1,5 +1,6 @@
 #include "radio/eepromcompare.h"
 
+#include "base/utilities.h"
 #include "radio/bytedesctable.h"
 #include "radio/eepromfiles.h"
 
@@ -43,8 +44,6 @@ QString CompareReport::text() const
 }
 
 namespace {
-
-constexpr char kHexDigits[] = "0123456789ABCDEF";
 
 void putHex(QChar *at, quint8 value)
 {

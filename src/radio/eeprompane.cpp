@@ -9,8 +9,6 @@ namespace veltrio {
 
 namespace {
 
-const char kHexDigits[] = "0123456789ABCDEF";
-
 /// The digit a key types, or 0 for a key that is not a hex digit. The
 /// keypad's digits arrive with the same key codes as the main row's.
 char hexDigitOf(int key)
@@ -40,14 +38,6 @@ bool isModifierKey(int key)
     default:
         return false;
     }
-}
-
-QByteArray hexPair(quint8 value)
-{
-    QByteArray out(2, '0');
-    out[0] = kHexDigits[value >> 4];
-    out[1] = kHexDigits[value & 15];
-    return out;
 }
 
 } // namespace

@@ -43,11 +43,6 @@ QByteArray bytes(std::initializer_list<int> values)
     return out;
 }
 
-QByteArray hexPair(int value)
-{
-    return QByteArray::number(value & 0xFF, 16).rightJustified(2, '0').toUpper();
-}
-
 namespace {
 
 constexpr char CC = char(0xCC);
@@ -172,7 +167,7 @@ QList<RadioUnit> readUnits(const RadioJob &job, ReadProcedure procedure)
             for (int a = 0; a < EepromImage::kSize; ++a) {
                 RadioUnit u;
                 u.address = a;
-                u.request = "ATW" + hexPair(a) + "?\r";
+                u.request = "ATW" + hexPair(quint8(a)) + "?\r";
                 u.trailing = 3;
                 u.attempts = kRegisterAttempts;
                 u.check = RadioUnit::Check::Register;

@@ -59,8 +59,6 @@ enum class ModeEntry {
 
 /// The bytes of \a values, each 0 to 255: a request or reply as its table reads.
 QByteArray bytes(std::initializer_list<int> values);
-/// \a value (0 to 255) as two upper-case hexadecimal digits: "0B", "FF".
-QByteArray hexPair(int value);
 
 /// Enters the mode; false (RadioStatus 1) when the module did not answer.
 bool enterMode(RadioJob &job, ModeEntry entry);

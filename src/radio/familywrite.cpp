@@ -2,6 +2,7 @@
 
 #include "base/eepromimage.h"
 #include "base/sharedstate.h"
+#include "base/utilities.h"
 #include "base/waiter.h"
 #include "radio/apiframe.h"
 #include "radio/commandmode.h"
@@ -70,7 +71,6 @@ const WriteRow *rowOf(WriteProcedure procedure)
 }
 
 using family::bytes;
-using family::hexPair;
 
 /// A block of 64 (or the Extra area's 128) image bytes from \a address.
 RadioUnit blockWrite(const EepromImage &image, int op, int address, int length, bool ccForm)
@@ -194,7 +194,7 @@ QList<RadioUnit> writeUnits(const RadioJob &job, WriteProcedure procedure, const
             for (int a = 0; a < EepromImage::kSize; ++a) {
                 RadioUnit u;
                 u.address = a;
-                u.request = "ATW" + hexPair(a) + '=' + hexPair(image.byte(a)) + '\r';
+                u.request = "ATW" + hexPair(quint8(a)) + '=' + hexPair(image.byte(a)) + '\r';
                 u.trailing = 3;
                 u.attempts = kRegisterAttempts;
                 u.check = RadioUnit::Check::Ok;

@@ -1,8 +1,10 @@
 // A TCP link to a local server on 127.0.0.1: every byte value both ways,
 // a peer that closes, a port where nobody listens.
 #include "base/sharedstate.h"
+#include "base/waiter.h"
 #include "links/links.h"
 #include "links/linktexts.h"
+#include "links/tcplinkport.h"
 #include "support/recordingmessages.h"
 
 #include <QSignalSpy>
@@ -13,6 +15,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+
+#include <sys/socket.h>
 
 using namespace veltrio;
 
@@ -197,4 +201,73 @@ TEST(LinksTcp, WhatTheSystemCannotTakeAtOnceFollowsInOrder)
     ASSERT_EQ(got.size(), big.size() + tail.size());
     EXPECT_TRUE(got.startsWith(big));
     EXPECT_TRUE(got.endsWith(tail));
+}
+
+TEST(LinksTcp, BytesThatComeWhileAnArrivalIsStillHandledAreTakenThenAndLater)
+{
+    // A handler of arriving bytes that waits in turn (a wait of its own, a
+    // message box) must still get the bytes that come meanwhile, and the
+    // link must go on taking bytes once that handler has returned.
+    TcpFixture f;
+    ASSERT_TRUE(f.links.openLink(1));
+    QTcpSocket *peer = f.accept();
+    ASSERT_NE(peer, nullptr);
+    Waiter::Result nested = Waiter::Result::Expired;
+    bool handled = false;
+    QObject guard;
+    QObject::connect(&f.links, &Links::rxAppended, &guard, [&](int link) {
+        if (link != 1 || handled)
+            return;
+        handled = true;
+        peer->write(QByteArrayLiteral("two"));
+        Waiter w(5000);
+        w.wakeOn(&f.links, &Links::rxAppended);
+        nested = w.wait([&] { return f.links.rxBuffer(1).contains("two"); });
+    });
+    peer->write(QByteArrayLiteral("one"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return handled; }, 5000));
+    EXPECT_EQ(nested, Waiter::Result::Done);
+    peer->write(QByteArrayLiteral("three"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return f.links.rxBuffer(1).endsWith("three"); }, 5000));
+    EXPECT_EQ(f.links.rxBuffer(1), QByteArrayLiteral("onetwothree"));
+}
+
+TEST(LinksTcp, MoreThanOneReadTakesArrivesWholeAndInOrder)
+{
+    TcpFixture f;
+    ASSERT_TRUE(f.links.openLink(1));
+    QTcpSocket *peer = f.accept();
+    ASSERT_NE(peer, nullptr);
+    QByteArray big(TcpLinkPort::kReadChunk * 20 + 7, Qt::Uninitialized);
+    for (qsizetype i = 0; i < big.size(); ++i)
+        big[i] = char((i * 13 + i / 509) & 0xFF);
+    peer->write(big);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return f.links.rxBuffer(1).size() >= big.size(); }, 10000));
+    EXPECT_EQ(f.links.rxBuffer(1), big);
+    EXPECT_EQ(f.links.rxReceived(1), big.size());
+}
+
+TEST(LinksTcp, PeerThatResetsTheConnectionIsNoticedAndReported)
+{
+    // Noticed by the read its arrival prompts, or by the next send when that
+    // comes first.
+    for (const bool sendFirst : {false, true}) {
+        SCOPED_TRACE(sendFirst ? "send first" : "read first");
+        TcpFixture f;
+        ASSERT_TRUE(f.links.openLink(1));
+        QTcpSocket *peer = f.accept();
+        ASSERT_NE(peer, nullptr);
+        // Closing with a zero linger time resets the connection.
+        const linger reset{1, 0};
+        ASSERT_EQ(::setsockopt(int(peer->socketDescriptor()), SOL_SOCKET, SO_LINGER, &reset, sizeof reset), 0);
+        peer->abort();
+
+        f.state.stopRequested.turnOff(); // a test runs
+        if (!sendFirst)
+            EXPECT_TRUE(QTest::qWaitFor([&] { return f.links.stateText(1) == QStringLiteral("Closed"); }, 5000));
+        EXPECT_FALSE(f.links.sendTxData(1, QByteArrayLiteral("anyone?")));
+        EXPECT_EQ(f.links.stateText(1), QStringLiteral("Closed"));
+        EXPECT_FALSE(f.links.status(1).reason.isEmpty());
+        EXPECT_EQ(f.messages.texts, QStringList{QString::fromLatin1(linktexts::kTcpUnableToOpen)});
+    }
 }
