@@ -9,6 +9,8 @@
 //    exchanges with a blocking socket, in interleaved rounds. A round repeats
 //    the read and write until it lasts long enough to measure; the figure is
 //    the median of the rounds' ratios.
+// The benchmark and the simulator each keep a CPU of their own
+// (cpupinning.h).
 //
 // Arguments, if any, pick the rows whose names contain one of them
 // ("unpaced", "qm6490", "readradio_qm7380_9600").
@@ -21,6 +23,7 @@
 #include "radio/transaction.h"
 #include "radio/transactionlink.h"
 
+#include "cpupinning.h"
 #include "modsimlauncher.h"
 
 #include <QCoreApplication>
@@ -49,7 +52,7 @@ using veltrio::bench::stopModsim;
 
 /// Unpaced rounds per family (odd, so the median is one of them), and how
 /// long the program's part of a round lasts at least.
-constexpr int kUnpacedRounds = 15;
+constexpr int kUnpacedRounds = 31;
 constexpr qint64 kUnpacedRoundNs = 20'000'000;
 
 QStringList gFilters;
@@ -241,6 +244,7 @@ void paced(const Family &f, int baud)
         std::printf("BENCH readradio_%s ratio=nan goal=1.15 error=modsim_did_not_start\n", qPrintable(label));
         return;
     }
+    const QString cpus = bench::pinApart(sim.processId());
     Program p(ports[0]);
     PlainClient plain;
     const bool connected = p.open && plain.connect(ports[1]);
@@ -262,9 +266,10 @@ void paced(const Family &f, int baud)
     for (int i = 0; i < 2; ++i) {
         const double wire = rx[i] * msPerByte;
         std::printf("BENCH %s_%s ratio=%.3f goal=1.15 program_ms=%.1f wire_ms=%.1f reply_bytes=%lld "
-                    "client_ms=%.1f program_vs_client=%.3f ok=%d\n",
+                    "client_ms=%.1f program_vs_client=%.3f ok=%d %s\n",
                     names[i], qPrintable(label), ns[i] / 1e6 / wire, ns[i] / 1e6, wire,
-                    static_cast<long long>(rx[i]), clientNs[i] / 1e6, double(ns[i]) / double(clientNs[i]), int(ok));
+                    static_cast<long long>(rx[i]), clientNs[i] / 1e6, double(ns[i]) / double(clientNs[i]), int(ok),
+                    qPrintable(cpus));
     }
     stopModsim(&sim);
 }
@@ -307,6 +312,7 @@ void unpaced(const Family &f)
         std::printf("BENCH %s ratio=nan goal=1.3 error=modsim_did_not_start\n", qPrintable(row));
         return;
     }
+    const QString cpus = bench::pinApart(sim.processId());
     Program p(ports[0]);
     PlainClient plain;
     const bool connected = p.open && plain.connect(ports[1]);
@@ -341,9 +347,9 @@ void unpaced(const Family &f)
     const double high = ratios.isEmpty() ? std::nan("") : ratios.last();
     const int counted = kUnpacedRounds * perRound;
     std::printf("BENCH %s ratio=%.3f goal=1.3 min=%.3f max=%.3f program_ms=%.1f plain_ms=%.1f rounds=%d "
-                "cycles_per_round=%d program_ok=%d/%d plain_ok=%d/%d\n",
+                "cycles_per_round=%d program_ok=%d/%d plain_ok=%d/%d %s\n",
                 qPrintable(row), median, low, high, programNs / 1e6, plainNs / 1e6, connected ? kUnpacedRounds : 0,
-                perRound, programOk, connected ? counted : 0, plainOk, connected ? counted : 0);
+                perRound, programOk, connected ? counted : 0, plainOk, connected ? counted : 0, qPrintable(cpus));
     stopModsim(&sim);
 }
 

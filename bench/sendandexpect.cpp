@@ -1,17 +1,22 @@
 // Radio exchanges over TCP against the module simulator:
-//  - 1000 SendAndExpect round trips through the program's links, against a
+//  - 2000 SendAndExpect round trips through the program's links, against a
 //    minimal client doing the same exchanges with plain blocking sockets, in
-//    the same run (interleaved rounds, so both see the same machine);
+//    the same run: short interleaved rounds, each side first in every other
+//    one, so both see the same machine; the figure is the median of the
+//    rounds' ratios. The benchmark and the simulator each keep a CPU of
+//    their own (cpupinning.h);
 //  - the CPU time of one unanswered exchange waiting out its 2 s deadline.
 #include "base/sharedstate.h"
 #include "links/links.h"
 #include "radio/transaction.h"
 #include "radio/transactionlink.h"
 
+#include "cpupinning.h"
 #include "locallink.h"
 #include "modsimlauncher.h"
 
 #include <QCoreApplication>
+#include <QList>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QRegularExpression>
@@ -22,6 +27,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 
@@ -32,8 +38,8 @@ namespace {
 using veltrio::bench::startModsim;
 using veltrio::bench::stopModsim;
 
-constexpr int kExchanges = 1000;
-constexpr int kRounds = 10;
+constexpr int kExchanges = 2000;
+constexpr int kPerRound = 20;
 
 const QByteArray kExpected("\xCC\x40\x40", 3);
 constexpr int kTrailing = 64;
@@ -105,6 +111,8 @@ int main(int argc, char *argv[])
         return 1;
     }
 
+    const QString cpus = bench::pinApart(sim.processId());
+
     SharedState state;
     Links links(&state);
     bench::aimAtLocalPort(links, 0, ports[0]);
@@ -122,24 +130,32 @@ int main(int argc, char *argv[])
 
     qint64 programNs = 0, plainNs = 0;
     int programOk = 0, plainOk = 0;
+    QList<double> ratios;
     QElapsedTimer timer;
-    for (int round = 0; round < kRounds; ++round) {
-        const int n = kExchanges / kRounds;
-        timer.start();
-        for (int i = 0; i < n; ++i) {
-            QByteArray reply;
-            programOk += t.sendAndExpect(0, true, request(i), expected(i), 4, &reply, kTrailing);
+    for (int round = 0; round < kExchanges / kPerRound; ++round) {
+        qint64 roundNs[2] = {0, 0}; // program, plain
+        for (int side = 0; side < 2; ++side) {
+            const bool program = (side == 0) == (round % 2 == 0);
+            timer.start();
+            for (int i = 0; i < kPerRound; ++i) {
+                if (program) {
+                    QByteArray reply;
+                    programOk += t.sendAndExpect(0, true, request(i), expected(i), 4, &reply, kTrailing);
+                } else {
+                    plainOk += plain.exchange(request(i), expected(i));
+                }
+            }
+            roundNs[program ? 0 : 1] = timer.nsecsElapsed();
         }
-        programNs += timer.nsecsElapsed();
-        timer.start();
-        for (int i = 0; i < n; ++i)
-            plainOk += plain.exchange(request(i), expected(i));
-        plainNs += timer.nsecsElapsed();
+        programNs += roundNs[0];
+        plainNs += roundNs[1];
+        ratios << double(roundNs[0]) / double(qMax<qint64>(roundNs[1], 1));
     }
-    const double ratio = double(programNs) / double(plainNs);
+    std::sort(ratios.begin(), ratios.end());
     std::printf("BENCH sendandexpect_tcp ratio=%.3f goal=1.2 exchanges=%d program_ms=%.1f plain_ms=%.1f "
-                "program_ok=%d plain_ok=%d\n",
-                ratio, kExchanges, programNs / 1e6, plainNs / 1e6, programOk, plainOk);
+                "program_ok=%d plain_ok=%d %s\n",
+                ratios.at(ratios.size() / 2), kExchanges, programNs / 1e6, plainNs / 1e6, programOk, plainOk,
+                qPrintable(cpus));
 
     // An exchange nobody answers: it should sleep through its 2 s deadline.
     QElapsedTimer wall;
