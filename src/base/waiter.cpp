@@ -25,8 +25,14 @@ void Waiter::deadlinePassed()
 {
     mLoop.killTimer(mDeadlineTimer); // single shot
     mDeadlineTimer = 0;
-    if (mFinished)
+    if (!mDone || mFinished)
+        return; // left running by a wait that has ended
+    // A timer left running by an earlier wait comes before this wait's own
+    // deadline: it runs again for what is left of that.
+    if (const qint64 leftNs = mDeadline.remainingTimeNSecs(); leftNs > 0) {
+        mDeadlineTimer = mLoop.startTimer(int((leftNs + 999'999) / 1'000'000), Qt::PreciseTimer);
         return;
+    }
     // The condition wins over the deadline when both are due.
     if (mDone && (*mDone)()) {
         mResult = Result::Done;
@@ -81,8 +87,15 @@ Waiter::Result Waiter::wait(const std::function<bool()> &done)
         return mResult;
     }
 
-    if (mDeadlineMs >= 0)
-        mDeadlineTimer = mLoop.startTimer(mDeadlineMs, Qt::PreciseTimer);
+    if (mDeadlineMs >= 0) {
+        mDeadline.setRemainingTime(mDeadlineMs, Qt::PreciseTimer);
+        // The timer of an earlier wait may still run: it is due no later
+        // than this deadline, and when it fires it is moved on to it. So a
+        // wait that ends early leaves its timer alone, and the many short
+        // waits of a fast link neither register nor remove one each.
+        if (mDeadlineTimer == 0)
+            mDeadlineTimer = mLoop.startTimer(mDeadlineMs, Qt::PreciseTimer);
+    }
 
     // One pass of the event loop at a time until the wait is decided. The
     // handler that decides it only notes so: ending an exec()'d loop would
@@ -93,10 +106,6 @@ Waiter::Result Waiter::wait(const std::function<bool()> &done)
     while (!mFinished)
         mLoop.processEvents(QEventLoop::WaitForMoreEvents);
     --gDepth;
-    if (mDeadlineTimer != 0) {
-        mLoop.killTimer(mDeadlineTimer);
-        mDeadlineTimer = 0;
-    }
     mDone = nullptr;
     if (gDepth == 0)
         emit static_cast<WaitTracker *>(tracker())->idle();

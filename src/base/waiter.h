@@ -2,6 +2,7 @@
 
 #include "base/flag.h"
 
+#include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QList>
 #include <QMetaObject>
@@ -78,6 +79,7 @@ private:
 
     int mDeadlineMs;
     Loop mLoop{this};
+    QDeadlineTimer mDeadline;
     int mDeadlineTimer = 0;
     QList<const Flag *> mStopFlags;
     QList<QMetaObject::Connection> mConnections;

@@ -1,5 +1,7 @@
 #include "links/tcplinkport.h"
 
+#include <cstring>
+
 namespace veltrio {
 
 TcpLinkPort::TcpLinkPort(QObject *parent)
@@ -52,13 +54,32 @@ QByteArray TcpLinkPort::readAll()
 {
     if (!isOpen())
         return QByteArray();
-    char buffer[kReadChunk];
-    const qint64 n = mSocket.read(buffer, kReadChunk);
+    // Most reads are a reply of a few bytes: one read, into the stack. It
+    // asks for as much as the system hands over in one piece on a loopback
+    // or fast link; asking for less splits that piece, which costs a bulk
+    // transfer a third of its speed.
+    char first[kFirstRead];
+    qint64 n = mSocket.read(first, kFirstRead);
+    QByteArray out;
+    if (n == kFirstRead) {
+        // As a rule more waits: take what the system holds in one piece, up
+        // to a bound per call so that a flood leaves room for other events.
+        const qint64 waiting = qMax<qint64>(qMin(mSocket.bytesAvailable(), kMostPerRead - n), 0);
+        out = QByteArray(n + waiting, Qt::Uninitialized);
+        std::memcpy(out.data(), first, size_t(n));
+        if (waiting > 0) {
+            const qint64 more = mSocket.read(out.data() + n, waiting);
+            out.truncate(n + qMax<qint64>(more, 0));
+            n = more;
+        }
+    } else if (n > 0) {
+        out = QByteArray(first, n);
+    }
     // An unbuffered socket learns of the peer's close (or a failure) from a
     // read, and ends without a signal: say it here.
     if (n < 0 || !isOpen())
         endedByRead();
-    return n > 0 ? QByteArray(buffer, n) : QByteArray();
+    return out;
 }
 
 void TcpLinkPort::readable()

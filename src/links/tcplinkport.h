@@ -13,8 +13,10 @@ class TcpLinkPort : public LinkPort
 {
     Q_OBJECT
 public:
-    /// The most one read takes; more waits for the next.
-    static constexpr qint64 kReadChunk = 16384;
+    /// What a read of the input asks the system for first; when it got all
+    /// that, the rest of what waits follows, up to the most one call takes.
+    static constexpr qint64 kFirstRead = 64 * 1024;
+    static constexpr qint64 kMostPerRead = 4 * 1024 * 1024;
 
     explicit TcpLinkPort(QObject *parent = nullptr);
 
@@ -32,7 +34,7 @@ public:
     QString errorText() const override { return mErrorText; }
 
     bool write(const QByteArray &data) override;
-    /// What waits in the system, up to kReadChunk bytes.
+    /// What waits in the system, up to kMostPerRead bytes.
     QByteArray readAll() override;
     qint64 outputCount() const override { return mSocket.bytesToWrite(); }
 

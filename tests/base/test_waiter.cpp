@@ -3,6 +3,7 @@
 #include "base/waiter.h"
 
 #include <QElapsedTimer>
+#include <QThread>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -113,6 +114,24 @@ TEST(Waiter, EachWaitHasItsOwnDeadline)
     EXPECT_EQ(w.wait([&] { return ready; }), Waiter::Result::Done);
     EXPECT_FALSE(expired.isOn());
     EXPECT_EQ(Waiter::depth(), 0);
+}
+
+TEST(Waiter, AWaitAfterAShortOneStillWaitsItsWholeDeadline)
+{
+    // A wait that ends on its data leaves its deadline's timer running for
+    // the next; that timer is due before the next wait's deadline, which
+    // must not end early because of it.
+    Source src;
+    bool ready = false;
+    Waiter w(300);
+    w.wakeOn(&src, &Source::arrived);
+    QTimer::singleShot(0, &src, [&] { ready = true; emit src.arrived(); });
+    ASSERT_EQ(w.wait([&] { return ready; }), Waiter::Result::Done);
+    QThread::msleep(150); // the earlier timer is now due 150 ms into the next wait
+    QElapsedTimer t;
+    t.start();
+    EXPECT_EQ(w.sleep(), Waiter::Result::Expired);
+    EXPECT_GE(t.elapsed(), 300);
 }
 
 TEST(Waiter, IdleWaitUsesLittleCpu)

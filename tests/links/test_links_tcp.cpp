@@ -238,7 +238,8 @@ TEST(LinksTcp, MoreThanOneReadTakesArrivesWholeAndInOrder)
     ASSERT_TRUE(f.links.openLink(1));
     QTcpSocket *peer = f.accept();
     ASSERT_NE(peer, nullptr);
-    QByteArray big(TcpLinkPort::kReadChunk * 20 + 7, Qt::Uninitialized);
+    QByteArray big(TcpLinkPort::kMostPerRead * 2 + TcpLinkPort::kFirstRead + 7, Qt::Uninitialized);
+    f.links.setRxBufferCap(big.size());
     for (qsizetype i = 0; i < big.size(); ++i)
         big[i] = char((i * 13 + i / 509) & 0xFF);
     peer->write(big);
@@ -263,8 +264,9 @@ TEST(LinksTcp, PeerThatResetsTheConnectionIsNoticedAndReported)
         peer->abort();
 
         f.state.stopRequested.turnOff(); // a test runs
-        if (!sendFirst)
+        if (!sendFirst) {
             EXPECT_TRUE(QTest::qWaitFor([&] { return f.links.stateText(1) == QStringLiteral("Closed"); }, 5000));
+        }
         EXPECT_FALSE(f.links.sendTxData(1, QByteArrayLiteral("anyone?")));
         EXPECT_EQ(f.links.stateText(1), QStringLiteral("Closed"));
         EXPECT_FALSE(f.links.status(1).reason.isEmpty());
