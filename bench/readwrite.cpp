@@ -4,13 +4,13 @@
 //    the requests cross at once), for the read and for the write with its
 //    verify read; beside it the time a minimal client takes for the same
 //    exchanges with a module paced alike, since the simulator sends a short
-//    reply no sooner than its pacing step allows;
+//    reply no sooner than its pacing step allows; at 115200 baud the
+//    figures are the medians of a few reads and writes;
 //  - unpaced: the program against a minimal client that makes the very same
 //    exchanges with a blocking socket, in interleaved rounds. A round repeats
 //    the read and write until it lasts long enough to measure; the figure is
 //    the median of the rounds' ratios.
-// The benchmark and the simulator each keep a CPU of their own
-// (cpupinning.h).
+// The benchmark and the simulator share one CPU (cpupinning.h).
 //
 // Arguments, if any, pick the rows whose names contain one of them
 // ("unpaced", "qm6490", "readradio_qm7380_9600").
@@ -53,6 +53,8 @@ using veltrio::bench::stopModsim;
 /// Unpaced rounds per family (odd, so the median is one of them), and how
 /// long the program's part of a round lasts at least.
 constexpr int kUnpacedRounds = 31;
+/// Paced reads and writes at 115200 baud per family (odd, for the median).
+constexpr int kPacedFastReps = 5;
 constexpr qint64 kUnpacedRoundNs = 20'000'000;
 
 QStringList gFilters;
@@ -244,31 +246,46 @@ void paced(const Family &f, int baud)
         std::printf("BENCH readradio_%s ratio=nan goal=1.15 error=modsim_did_not_start\n", qPrintable(label));
         return;
     }
-    const QString cpus = bench::pinApart(sim.processId());
+    const QString cpus = bench::pinTogether(sim.processId());
     Program p(ports[0]);
     PlainClient plain;
     const bool connected = p.open && plain.connect(ports[1]);
+    // A read and write at 115200 baud lasts a tenth of a second or two: the
+    // figures are the medians of a few, each against the client's own.
+    const int reps = baud >= 115200 ? kPacedFastReps : 1;
+    QList<double> toWire[2], toClient[2];
     qint64 ns[2] = {0, 0}, rx[2] = {0, 0}, clientNs[2] = {0, 0};
-    bool ok = false;
-    if (connected) {
+    bool ok = connected;
+    for (int rep = 0; connected && rep < reps; ++rep) {
+        qint64 repNs[2] = {0, 0}, repRx[2] = {0, 0}, repClientNs[2] = {0, 0};
         QList<RecordingLink::Exchange> exchanges[2];
-        ok = p.readAndWrite(f, &ns[0], &ns[1], &rx[0], &rx[1], exchanges);
+        ok = p.readAndWrite(f, &repNs[0], &repNs[1], &repRx[0], &repRx[1], exchanges) && ok;
         // The same exchanges from the minimal client, on a module paced alike.
         QElapsedTimer timer;
         for (int i = 0; i < 2; ++i) {
             timer.start();
             ok = plain.replay(exchanges[i]) && ok;
-            clientNs[i] = timer.nsecsElapsed();
+            repClientNs[i] = timer.nsecsElapsed();
+        }
+        for (int i = 0; i < 2; ++i) {
+            ns[i] += repNs[i];
+            rx[i] += repRx[i];
+            clientNs[i] += repClientNs[i];
+            toWire[i] << repNs[i] / 1e6 / (repRx[i] * 10000.0 / baud);
+            toClient[i] << double(repNs[i]) / double(qMax<qint64>(repClientNs[i], 1));
         }
     }
+    const auto median = [](QList<double> values) {
+        std::sort(values.begin(), values.end());
+        return values.isEmpty() ? std::nan("") : values.at(values.size() / 2);
+    };
     const double msPerByte = 10000.0 / baud;
     const char *names[] = {"readradio", "writeradio"};
     for (int i = 0; i < 2; ++i) {
-        const double wire = rx[i] * msPerByte;
         std::printf("BENCH %s_%s ratio=%.3f goal=1.15 program_ms=%.1f wire_ms=%.1f reply_bytes=%lld "
-                    "client_ms=%.1f program_vs_client=%.3f ok=%d %s\n",
-                    names[i], qPrintable(label), ns[i] / 1e6 / wire, ns[i] / 1e6, wire,
-                    static_cast<long long>(rx[i]), clientNs[i] / 1e6, double(ns[i]) / double(clientNs[i]), int(ok),
+                    "client_ms=%.1f program_vs_client=%.3f reps=%d ok=%d %s\n",
+                    names[i], qPrintable(label), median(toWire[i]), ns[i] / 1e6, rx[i] * msPerByte,
+                    static_cast<long long>(rx[i]), clientNs[i] / 1e6, median(toClient[i]), reps, int(ok),
                     qPrintable(cpus));
     }
     stopModsim(&sim);
@@ -312,7 +329,7 @@ void unpaced(const Family &f)
         std::printf("BENCH %s ratio=nan goal=1.3 error=modsim_did_not_start\n", qPrintable(row));
         return;
     }
-    const QString cpus = bench::pinApart(sim.processId());
+    const QString cpus = bench::pinTogether(sim.processId());
     Program p(ports[0]);
     PlainClient plain;
     const bool connected = p.open && plain.connect(ports[1]);

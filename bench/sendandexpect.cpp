@@ -3,8 +3,8 @@
 //    minimal client doing the same exchanges with plain blocking sockets, in
 //    the same run: short interleaved rounds, each side first in every other
 //    one, so both see the same machine; the figure is the median of the
-//    rounds' ratios. The benchmark and the simulator each keep a CPU of
-//    their own (cpupinning.h);
+//    rounds' ratios. The benchmark and the simulator share one CPU
+//    (cpupinning.h);
 //  - the CPU time of one unanswered exchange waiting out its 2 s deadline.
 #include "base/sharedstate.h"
 #include "links/links.h"
@@ -111,7 +111,7 @@ int main(int argc, char *argv[])
         return 1;
     }
 
-    const QString cpus = bench::pinApart(sim.processId());
+    const QString cpus = bench::pinTogether(sim.processId());
 
     SharedState state;
     Links links(&state);
