@@ -97,14 +97,14 @@ Waiter::Result Waiter::wait(const std::function<bool()> &done)
             mDeadlineTimer = mLoop.startTimer(mDeadlineMs, Qt::PreciseTimer);
     }
 
-    // One pass of the event loop at a time until the wait is decided. The
-    // handler that decides it only notes so: ending an exec()'d loop would
-    // wake the dispatcher through its wake-up descriptor, and the next wait
-    // would then pass through the loop once more for nothing; three system
-    // calls and a pass per exchange.
+    // One pass of the event loop at a time until the wait is decided, with
+    // the flags exec() passes. The handler that decides it only notes so:
+    // ending an exec()'d loop would wake the dispatcher through its wake-up
+    // descriptor, and the next wait would then pass through the loop once
+    // more for nothing; three system calls and a pass per exchange.
     ++gDepth;
     while (!mFinished)
-        mLoop.processEvents(QEventLoop::WaitForMoreEvents);
+        mLoop.processEvents(QEventLoop::WaitForMoreEvents | QEventLoop::EventLoopExec);
     --gDepth;
     mDone = nullptr;
     if (gDepth == 0)
