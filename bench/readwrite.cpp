@@ -53,8 +53,13 @@ using veltrio::bench::stopModsim;
 /// Unpaced rounds per family (odd, so the median is one of them), and how
 /// long the program's part of a round lasts at least.
 constexpr int kUnpacedRounds = 31;
-/// Paced reads and writes at 115200 baud per family (odd, for the median).
+/// Paced reads and writes at 115200 baud per family: at least this many,
+/// and more (up to the most) until the program's part lasts long enough that
+/// the simulator's pacing in whole milliseconds is lost in it. Odd, for the
+/// median.
 constexpr int kPacedFastReps = 5;
+constexpr int kPacedFastMostReps = 31;
+constexpr qint64 kPacedFastNs = 300'000'000;
 constexpr qint64 kUnpacedRoundNs = 20'000'000;
 
 QStringList gFilters;
@@ -250,13 +255,21 @@ void paced(const Family &f, int baud)
     Program p(ports[0]);
     PlainClient plain;
     const bool connected = p.open && plain.connect(ports[1]);
-    // A read and write at 115200 baud lasts a tenth of a second or two: the
-    // figures are the medians of a few, each against the client's own.
-    const int reps = baud >= 115200 ? kPacedFastReps : 1;
+    // A read and write at 115200 baud lasts from a hundredth of a second to
+    // a few tenths: the figures are the medians of several, each against
+    // the client's own.
+    const bool fast = baud >= 115200;
+    int reps = 0;
     QList<double> toWire[2], toClient[2];
     qint64 ns[2] = {0, 0}, rx[2] = {0, 0}, clientNs[2] = {0, 0};
     bool ok = connected;
-    for (int rep = 0; connected && rep < reps; ++rep) {
+    const auto enough = [&] {
+        if (reps == 0 || !fast || reps >= kPacedFastMostReps)
+            return reps > 0;
+        return reps >= kPacedFastReps && ns[0] + ns[1] >= kPacedFastNs && reps % 2 == 1;
+    };
+    while (connected && !enough()) {
+        ++reps;
         qint64 repNs[2] = {0, 0}, repRx[2] = {0, 0}, repClientNs[2] = {0, 0};
         QList<RecordingLink::Exchange> exchanges[2];
         ok = p.readAndWrite(f, &repNs[0], &repNs[1], &repRx[0], &repRx[1], exchanges) && ok;

@@ -16,8 +16,8 @@
 #include "modsimlauncher.h"
 
 #include <QCoreApplication>
-#include <QList>
 #include <QElapsedTimer>
+#include <QList>
 #include <QProcess>
 #include <QRegularExpression>
 
@@ -153,9 +153,9 @@ int main(int argc, char *argv[])
     }
     std::sort(ratios.begin(), ratios.end());
     std::printf("BENCH sendandexpect_tcp ratio=%.3f goal=1.2 exchanges=%d program_ms=%.1f plain_ms=%.1f "
-                "program_ok=%d plain_ok=%d %s\n",
-                ratios.at(ratios.size() / 2), kExchanges, programNs / 1e6, plainNs / 1e6, programOk, plainOk,
-                qPrintable(cpus));
+                "whole_run_ratio=%.3f program_ok=%d plain_ok=%d %s\n",
+                ratios.at(ratios.size() / 2), kExchanges, programNs / 1e6, plainNs / 1e6,
+                double(programNs) / double(qMax<qint64>(plainNs, 1)), programOk, plainOk, qPrintable(cpus));
 
     // An exchange nobody answers: it should sleep through its 2 s deadline.
     QElapsedTimer wall;
