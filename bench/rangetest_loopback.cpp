@@ -5,6 +5,7 @@
 #include "locallink.h"
 #include "modsimlauncher.h"
 #include "printedmessages.h"
+#include "quietrangeview.h"
 
 #include "base/messages.h"
 #include "base/products.h"
@@ -30,18 +31,14 @@ constexpr int kBaud = 115200;
 constexpr int kPacket = 2000;
 constexpr int kRuns = 60; // about ten seconds of line time
 
-class CountingView : public RangeTestView
+class CountingView : public bench::QuietRangeView
 {
 public:
-    RangeOptions opts;
     QByteArray data;
     qint64 packets = 0;
     qint64 errorRecords = 0;
 
-    RangeOptions options() const override { return opts; }
     QByteArray generatedData(int) const override { return data; }
-    void setRxTimeoutText(const QString &) override {}
-    void showReceivedView() override {}
     void addRecord(int, const RangeRecord &r) override
     {
         if (r.heading == RangeRecord::Heading::None)
@@ -49,12 +46,6 @@ public:
         else
             ++errorRecords;
     }
-    void capPanes() override {}
-    void clearPanes() override {}
-    void setStatistic(Statistic, const QString &) override {}
-    void setErrorBarWidth(int) override {}
-    int errorBarRange() const override { return 100; }
-    void setActivity(const QString &) override {}
 };
 
 double cpuSeconds()

@@ -7,6 +7,7 @@
 #include "locallink.h"
 #include "stallprobe.h"
 #include "printedmessages.h"
+#include "quietrangeview.h"
 
 #include "base/products.h"
 #include "base/sharedstate.h"
@@ -40,23 +41,13 @@ bool runUntil(const std::function<bool()> &done)
 constexpr qsizetype kBurst = 32 * 1024;
 constexpr int kLimitMs = 100;
 
-class RecordView : public RangeTestView
+class RecordView : public bench::QuietRangeView
 {
 public:
-    RangeOptions opts;
     QList<RangeRecord> records;
 
-    RangeOptions options() const override { return opts; }
-    QByteArray generatedData(int) const override { return {}; }
     void setRxTimeoutText(const QString &text) override { opts.rxTimeout = text; }
-    void showReceivedView() override {}
     void addRecord(int, const RangeRecord &r) override { records.append(r); }
-    void capPanes() override {}
-    void clearPanes() override {}
-    void setStatistic(Statistic, const QString &) override {}
-    void setErrorBarWidth(int) override {}
-    int errorBarRange() const override { return 100; }
-    void setActivity(const QString &) override {}
 };
 
 struct Result
