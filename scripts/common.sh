@@ -4,7 +4,7 @@ set -euo pipefail
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 PACKAGES=(cmake g++ make qt6-base-dev qt6-base-dev-tools qt6-serialport-dev libgtest-dev
-          libgl-dev xvfb xauth libchm-dev desktop-file-utils)
+          libgl-dev xvfb xauth libchm-dev desktop-file-utils libqt6svg6)
 
 ensure_packages() {
   local missing=()

@@ -8,6 +8,8 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("Veltrio OEM"));
     // The desktop entry it is started from (its icon on the window list).
     QGuiApplication::setDesktopFileName(QStringLiteral("veltrio-oem"));
+    // Every window and box of the program shows the program's icon.
+    QApplication::setWindowIcon(veltrio::MainWindow::programIcon());
     veltrio::MainWindow window;
     window.resize(1100, 760);
     window.load();

@@ -8,6 +8,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
+#include <QIcon>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -16,6 +18,7 @@
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTest>
+#include <QWindow>
 
 #include <stdexcept>
 
@@ -310,5 +313,28 @@ TEST(PcSettingsPage, CaptionsShowTheirAccessKeyNotAnAmpersand)
         QLabel plain(QStringLiteral("Port Status:"));
         plain.setFont(status->font());
         EXPECT_EQ(status->sizeHint().width(), plain.sizeHint().width()) << name;
+    }
+}
+
+TEST(MainWindowIcon, IsThePackagedIconInABuildFolderToo)
+{
+    Fixture f;
+    MainWindow w(f.options());
+    w.load();
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    const QIcon packaged(QStringLiteral(VELTRIO_SOURCE_DIR "/data/veltrio-oem.svg"));
+    ASSERT_FALSE(packaged.isNull()) << "Qt's SVG plugins (libqt6svg6) are missing";
+    // What the window list is given: the window's icon and its platform window's.
+    for (const QIcon &icon : {w.windowIcon(), w.windowHandle()->icon()}) {
+        ASSERT_FALSE(icon.isNull());
+        for (int side : {16, 32, 48, 64, 128}) {
+            const QImage drawn = icon.pixmap(QSize(side, side)).toImage().convertToFormat(QImage::Format_ARGB32);
+            ASSERT_EQ(drawn.size(), QSize(side, side));
+            // The packaged picture, opaque in the middle, at every size.
+            EXPECT_EQ(drawn, packaged.pixmap(QSize(side, side)).toImage().convertToFormat(QImage::Format_ARGB32))
+                << side;
+            EXPECT_EQ(qAlpha(drawn.pixel(side / 2, side / 2)), 255) << side;
+        }
     }
 }

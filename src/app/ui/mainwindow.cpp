@@ -106,9 +106,15 @@ MainWindow::~MainWindow()
         QObject::disconnect(mProductList, nullptr, mProduct, nullptr);
 }
 
+QIcon MainWindow::programIcon()
+{
+    return QIcon(QStringLiteral(":/veltrio-oem.svg"));
+}
+
 void MainWindow::buildUi()
 {
     setWindowTitle(QtMessages::programTitle());
+    setWindowIcon(programIcon());
     auto *central = new QWidget(this);
     auto *layout = new QVBoxLayout(central);
 

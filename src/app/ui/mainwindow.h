@@ -5,6 +5,7 @@
 #include "gateway/gatewaysearch.h"
 #include "links/links.h"
 
+#include <QIcon>
 #include <QMainWindow>
 #include <QPointer>
 
@@ -79,6 +80,9 @@ public:
 
     explicit MainWindow(const MainWindowOptions &options = {}, QWidget *parent = nullptr);
     ~MainWindow() override;
+
+    /// The program's icon, the one the package installs, built into the program.
+    static QIcon programIcon();
 
     /// The start-up sequence; run once before the window is first shown.
     /// Returns false when a step failed (its message has been shown).
