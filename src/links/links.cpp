@@ -46,6 +46,9 @@ public:
 
     bool reopenPending[2] = {false, false};
     bool connecting[2] = {false, false};
+    // Why the last serial open of a link was refused for want of access and
+    // what to do (the activity text), else empty.
+    QString accessRefusal[2];
 };
 
 Links::Links(SharedState *state, QObject *parent)
@@ -236,6 +239,16 @@ void Links::fail(const QString &text)
     tell(text);
 }
 
+QString Links::portNotOpen(int link) const
+{
+    // The operation's own texts replace the activity text, so a port the
+    // user may not open says why and what to do in the message too.
+    const QString text = QString::fromLatin1(linktexts::kPortNotOpen);
+    if (d->accessRefusal[link].isEmpty())
+        return text;
+    return text + QStringLiteral("\n\n") + d->accessRefusal[link];
+}
+
 // --- open and close ---
 
 bool Links::openLink(int link)
@@ -265,14 +278,15 @@ bool Links::openSerialLink(int link)
             advice = p->errorAdvice();
         }
     }
+    d->accessRefusal[link] = advice.isEmpty() ? QString() : linktexts::accessRefusedActivity(link, reason, advice);
     if (!p->isOpen()) {
         qCDebug(lcLinks) << "link" << link << "did not open:" << reason << advice;
         setLabel(link, kUnavailable, advice.isEmpty() ? reason : reason + QLatin1Char('\n') + advice);
         emit panelsEnabledChanged(link, false);
         // No message box, as for any port that does not open; a missing
         // group membership is told where it is seen without hovering.
-        if (!advice.isEmpty())
-            emit accessRefused(link, linktexts::accessRefusedActivity(link, reason, advice));
+        if (!d->accessRefusal[link].isEmpty())
+            emit accessRefused(link, d->accessRefusal[link]);
         return false;
     }
     // The port keeps its handshaking and RTS across a re-open.
@@ -399,7 +413,7 @@ bool Links::sendTxData(int link, const QByteArray &data)
     // The port was lost or never opened: open it again and send once more.
     if (recoverSerial(link) && p->write(data))
         return true;
-    fail(QString::fromLatin1(linktexts::kPortNotOpen));
+    fail(portNotOpen(link));
     return false;
 }
 
@@ -422,7 +436,7 @@ QByteArray Links::readRxData(int link)
     if (p->isOpen())
         chunk = p->readAll();
     else if (!recoverSerial(link))
-        fail(QString::fromLatin1(linktexts::kPortNotOpen));
+        fail(portNotOpen(link));
     return chunk;
 }
 
@@ -449,7 +463,7 @@ void Links::sendBreak(int link, int ms)
     LinkPort *p = port(link, LinkPort::Kind::Serial);
     if (!p->setBreak(true)) {
         if (!recoverSerial(link))
-            fail(QString::fromLatin1(linktexts::kPortNotOpen));
+            fail(portNotOpen(link));
         return;
     }
     // The break's own deadline; the shared wait timer is left alone.
@@ -462,7 +476,7 @@ void Links::sendBreak(int link, int ms)
     if (d->status[link].label != kOpen)
         return; // closed by hand meanwhile
     if (!p->setBreak(false) && !recoverSerial(link))
-        fail(QString::fromLatin1(linktexts::kPortNotOpen));
+        fail(portNotOpen(link));
 }
 
 // --- what the range test reads of a link ---

@@ -161,6 +161,9 @@ private:
     void setLabel(int link, const QString &label, const QString &reason);
     void tell(const QString &text);
     void fail(const QString &text);
+    /// "Port not open." for a serial link that did not open again, with
+    /// the advice when the device refused the user.
+    QString portNotOpen(int link) const;
 
     class Private;
     std::unique_ptr<Private> d;

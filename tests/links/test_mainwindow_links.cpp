@@ -1,6 +1,7 @@
 // The links in the main window: start-up opens the selected serial link on
 // its bound COM slot; the panels and labels follow; shutdown closes it.
 #include "app/ui/mainwindow.h"
+#include "base/products.h"
 #include "base/settingsstore.h"
 #include "base/timers.h"
 #include "links/fakelinkport.h"
@@ -177,6 +178,64 @@ TEST(MainWindowLinks, DeviceTheUserMayNotUseTellsWhyInTheActivityTextWithoutAMes
     EXPECT_EQ(win.links().stateText(0), QStringLiteral("Unavailable"));
     EXPECT_EQ(win.activityText(), QStringLiteral("Communications idle"));
     EXPECT_EQ(child<QLabel>(&win, QStringLiteral("Label7_0"))->toolTip(), QStringLiteral("No such device"));
+}
+
+TEST(MainWindowLinks, ReadRadioOnAPortTheUserMayNotUseKeepsTheAdviceInItsMessage)
+{
+    // The activity text ends "Communications idle" after Read Radio, so the
+    // advice goes with the message the user reads: "Port not open." names
+    // the system's reason and what to do. A port that fails for another
+    // reason keeps the message as it was.
+    const QString portNotOpen = QString::fromLatin1(linktexts::kPortNotOpen);
+    const QString advice = linktexts::deviceAccessAdvice(QStringLiteral("/dev/ttyUSB0"), QStringLiteral("dialout"));
+    struct Case
+    {
+        const char *refusal;
+        QString advice;
+        QString message;
+    };
+    const Case cases[] = {
+        {"Permission denied", advice,
+         portNotOpen + QStringLiteral("\n\nPort 1: Permission denied. ") + advice},
+        {"No such device", QString(), portNotOpen},
+    };
+    for (const Case &c : cases) {
+        Window w;
+        w.store("Ports", "COM1", QStringLiteral("/dev/ttyUSB0"));
+        MainWindowOptions o = w.options();
+        o.linkPorts = [&](int link, LinkPort::Kind kind) {
+            auto p = std::make_unique<FakeLinkPort>(kind);
+            if (kind == LinkPort::Kind::Serial) {
+                w.serial[link] = p.get();
+                p->openable = false;
+                p->refusal = QString::fromLatin1(c.refusal);
+                p->refusalAdvice = c.advice;
+            }
+            return p;
+        };
+        MainWindow win(o);
+        ASSERT_TRUE(win.load());
+        auto *products = child<QComboBox>(&win, QStringLiteral("Combo1"));
+        products->setCurrentIndex(products->findData(QM7380));
+        ASSERT_EQ(win.state().productIndex, QM7380);
+        w.messages.texts.clear();
+
+        // Read Radio, its messages answered.
+        child<QPushButton>(&win, QStringLiteral("Button_Read2_%1").arg(productInfo(QM7380)->familyTab))->click();
+        ASSERT_FALSE(w.messages.texts.isEmpty()) << c.refusal;
+        EXPECT_EQ(w.messages.texts.last(), QStringLiteral("Failed to Enter Command Mode.")) << c.refusal;
+        EXPECT_EQ(win.activityText(), QStringLiteral("Communications idle")) << c.refusal;
+        QStringList notOpen;
+        for (const QString &text : std::as_const(w.messages.texts)) {
+            if (text.startsWith(portNotOpen))
+                notOpen << text;
+        }
+        ASSERT_FALSE(notOpen.isEmpty()) << c.refusal << ": " << w.messages.texts.join(QLatin1Char('|')).toStdString();
+        for (const QString &text : std::as_const(notOpen))
+            EXPECT_EQ(text.toStdString(), c.message.toStdString()) << c.refusal;
+        EXPECT_FALSE(w.serial[0]->opens.isEmpty());
+        win.close();
+    }
 }
 
 TEST(MainWindowLinks, TcpPortOpensOnlyOnOpenPort)
