@@ -57,7 +57,10 @@ TEST(Install, ProgramItsDataFoldersDesktopEntryAndIconOnly)
     Installed in;
     ASSERT_TRUE(in.ok) << in.output.toStdString();
     QSet<QString> want{QStringLiteral("bin/veltrio-oem"), QStringLiteral("share/applications/veltrio-oem.desktop"),
-                       QStringLiteral("share/icons/hicolor/scalable/apps/veltrio-oem.svg")};
+                       QStringLiteral("share/icons/hicolor/scalable/apps/veltrio-oem.svg"),
+                       QStringLiteral("share/doc/veltrio-oem/copyright"),
+                       QStringLiteral("share/doc/veltrio-oem/changelog.gz"),
+                       QStringLiteral("share/man/man1/veltrio-oem.1.gz")};
     for (const char *folder : {"INIFiles", "PingFiles"}) {
         const QString source = QStringLiteral(VELTRIO_SOURCE_DIR "/data/") + QLatin1String(folder);
         for (const QString &file : filesUnder(source))
@@ -70,6 +73,39 @@ TEST(Install, ProgramItsDataFoldersDesktopEntryAndIconOnly)
     EXPECT_TRUE(QFileInfo(in.prefix + QStringLiteral("/bin/veltrio-oem")).isExecutable());
     EXPECT_EQ(QFile(in.share() + QStringLiteral("INIFiles/QM7380_Default.ini")).size(),
               QFile(QStringLiteral(VELTRIO_SOURCE_DIR "/data/INIFiles/QM7380_Default.ini")).size());
+}
+
+TEST(Install, LicenceChangeLogAndManualPageAsDebianWantsThem)
+{
+    Installed in;
+    ASSERT_TRUE(in.ok) << in.output.toStdString();
+    auto bytes = [](const QString &path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const QString source = QStringLiteral(VELTRIO_SOURCE_DIR "/data/");
+    const QString doc = in.prefix + QStringLiteral("/share/doc/veltrio-oem/");
+    EXPECT_EQ(bytes(doc + QStringLiteral("copyright")), bytes(source + QStringLiteral("copyright")));
+    EXPECT_TRUE(bytes(source + QStringLiteral("copyright")).contains("License: Expat"));
+    struct Compressed
+    {
+        QString installed;
+        QString original;
+    };
+    for (const Compressed &c : {Compressed{doc + QStringLiteral("changelog.gz"), source + QStringLiteral("changelog")},
+                                Compressed{in.prefix + QStringLiteral("/share/man/man1/veltrio-oem.1.gz"),
+                                           source + QStringLiteral("veltrio-oem.1")}}) {
+        const QByteArray gz = bytes(c.installed);
+        ASSERT_GE(gz.size(), 10) << c.installed.toStdString();
+        // gzip -n: no file name and no time stamp in the header.
+        EXPECT_EQ(gz.left(4), QByteArray("\x1f\x8b\x08\x00", 4)) << c.installed.toStdString();
+        EXPECT_EQ(gz.mid(4, 4), QByteArray(4, '\0')) << c.installed.toStdString();
+        QProcess gunzip;
+        gunzip.start(QStringLiteral("gzip"), {QStringLiteral("-dc"), c.installed});
+        ASSERT_TRUE(gunzip.waitForFinished(60000));
+        EXPECT_EQ(gunzip.exitCode(), 0);
+        EXPECT_EQ(gunzip.readAllStandardOutput(), bytes(c.original)) << c.installed.toStdString();
+    }
 }
 
 TEST(Install, DesktopEntryStartsTheInstalledProgramWithItsIcon)
