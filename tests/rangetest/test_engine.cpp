@@ -505,13 +505,33 @@ TEST(RangeFraming, PacketsTooLongForTheLengthAreRefused)
     EXPECT_TRUE(r.messages.texts[0].contains(QStringLiteral("65,535")));
     EXPECT_TRUE(r.link.sent[0].isEmpty());
 
-    RangeRig api(QM6430);
-    api.create(QByteArray(65524, 'x'));
-    api.view.opts.api = true;
-    api.engine.run();
-    ASSERT_EQ(api.messages.texts.size(), 1);
-    EXPECT_TRUE(api.messages.texts[0].contains(QStringLiteral("65,523")));
-    EXPECT_TRUE(api.link.sent[0].isEmpty()); // not even the set-up
+    // API data frames longer than a 9,999-byte packet's are taken for noise
+    // on receipt, so no longer packet goes out in API mode: neither the
+    // data of a run nor a script's send step.
+    struct ApiCase
+    {
+        const char *name;
+        QByteArray data;
+        bool script;
+    };
+    const ApiCase apiCases[] = {
+        {"data of 10,000 bytes", QByteArray(10000, 'x'), false},
+        {"data of 65,524 bytes", QByteArray(65524, 'x'), false},
+        {"a script sending 10,000 bytes", QByteArray(10000, 'x'), true},
+    };
+    for (const ApiCase &c : apiCases) {
+        RangeRig api(QM6430);
+        if (c.script)
+            api.useScript({{0, 'S', "short", 0}, {1, 'T', c.data, 0}});
+        else
+            api.create(c.data);
+        api.view.opts.api = true;
+        api.stopAfter(500); // a run that was let start waits for a set-up no module answers
+        api.engine.run();
+        ASSERT_EQ(api.messages.texts.size(), 1) << c.name;
+        EXPECT_TRUE(api.messages.texts[0].contains(QStringLiteral("9,999"))) << c.name;
+        EXPECT_TRUE(api.link.sent[0].isEmpty()) << c.name; // not even the set-up
+    }
 }
 
 TEST(RangeScript, ScriptLoadedDuringARunTakesEffectAtTheNextStep)
