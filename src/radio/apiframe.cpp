@@ -63,8 +63,9 @@ QByteArray resetReply()
 bool payloadLimits(quint8 type, int *min, int *max)
 {
     // Data frames and those whose payload means nothing to us take any
-    // length the two length bytes can give.
-    constexpr int kAny = kMaxPayload;
+    // length a range-test packet gives them. A stray type byte announcing
+    // more is skipped at once, not waited on for up to 64 KB.
+    constexpr int kAny = kMaxDataPayload;
     switch (type) {
     case Query:         *min = 0;  *max = 0;               return true;
     case TxStatus:      *min = 1;  *max = 8;               return true;

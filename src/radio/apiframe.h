@@ -32,6 +32,13 @@ enum Operation : quint8 { OpRead = 0x02, OpWrite = 0x09 };
 constexpr int kMaxPayload = 0xFFFF;
 /// Bytes of a frame around its payload.
 constexpr int kOverhead = 4;
+/// The most data a range-test packet holds, and so the most an 81h or 83h
+/// frame carries behind its two addresses.
+constexpr int kMaxRangeData = 9999;
+/// The largest payload of a data frame (81h, 83h) or of a frame whose payload
+/// means nothing to us (85h, 8Bh): no longer one comes of anything the
+/// program sends, so a longer length is noise.
+constexpr int kMaxDataPayload = kMaxRangeData + 12;
 
 /// A whole frame of \a type around \a payload (at most 65535 bytes).
 QByteArray build(quint8 type, QByteArrayView payload);

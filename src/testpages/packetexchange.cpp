@@ -164,7 +164,7 @@ void PacketExchange::receive(int port, const QByteArray &pattern)
                                             [&] { return scanner.hasWorkLeft(); });
     // A packet found as the time ran out is a packet, not a time-out as well.
     if (found)
-        record(port, *found, o, pattern.size());
+        record(port, *found, o, scanner.pattern().length());
     else if (result == Waiter::Result::Expired)
         timeoutRecord(port, o);
 }
@@ -172,7 +172,8 @@ void PacketExchange::receive(int port, const QByteArray &pattern)
 QByteArray PacketExchange::shownPacket(const QByteArray &packet, qsizetype patternSize) const
 {
     // A QM6490 or QM5910 shows the packet's last (pattern length - 2)
-    // characters: the pattern's two bytes of length are not shown.
+    // characters, an escape in the pattern counting as the one character it
+    // stands for: the two bytes of length in front are not shown.
     return framed() ? packet.right(qMax<qsizetype>(patternSize - 2, 0)) : packet;
 }
 

@@ -18,6 +18,7 @@ PingPattern::PingPattern(QByteArrayView pattern)
         Token t;
         switch (c) {
         case '*':
+            ++mStars;
             if (i == 0)
                 mLeadingStar = true;
             if (i == pattern.size() - 1)

@@ -30,6 +30,10 @@ public:
     bool isEmpty() const { return mEmpty; }
     /// The number of bytes a match takes when the pattern has no star, else -1.
     qsizetype fixedLength() const;
+    /// The pattern's length in characters, an escape ("[?]") or a list
+    /// counted as the one character it stands for, and "?", "#" and "*" as
+    /// one each.
+    qsizetype length() const { return mTokens.size() + mStars; }
 
     /// The whole of \a text matches.
     bool matches(QByteArrayView text) const;
@@ -78,6 +82,7 @@ private:
     /// Per segment, the offsets of its tokens that are not "?": a "?"
     /// matches every byte, so only these need comparing.
     QList<QList<qsizetype>> mChecks;
+    qsizetype mStars = 0;
     bool mLeadingStar = false;
     bool mTrailingStar = false;
     bool mEmpty = true;

@@ -3,6 +3,7 @@
 #include "base/messages.h"
 #include "base/products.h"
 #include "base/sharedstate.h"
+#include "radio/apiframe.h"
 #include "radio/radiostatus.h"
 #include "radio/transactionlink.h"
 #include "testpages/pingdata.h"
@@ -26,8 +27,7 @@ const char *const kRunEnded = "Communications Idle";
 const char *const kScriptingProgram = "Scripting.  The Program/Normal switch must be set to Program.";
 const char *const kScriptingNormal = "Scripting.  The Program/Normal switch must be set to Normal.";
 const char *const kTooLongFramed = "The packet is too long to send: a QM6490 or QM5910 packet holds at most 65,535 bytes.";
-const char *const kTooLongApi = "The packet is too long to send: an API frame holds at most 65,523 bytes.";
-constexpr qsizetype kMaxApiData = 0xFFFF - 12;
+const char *const kTooLongApi = "The packet is too long to send: in API mode a packet holds at most 9,999 bytes.";
 
 bool isFramed(int product)
 {
@@ -106,12 +106,21 @@ bool RangeTestEngine::prepare(bool scriptMode, bool api)
         mSession.messages.show(QString::fromLatin1(kNoData), Messages::Buttons::Ok);
         return false;
     }
-    // The lengths the frames carry have two bytes.
+    // The lengths the frames carry have two bytes. In API mode the receiver
+    // takes no data frame longer than a range-test packet's, so none longer
+    // goes out, from a script either.
     const qsizetype longest = qMax(mTx[0].size(), mTx[1].size());
+    qsizetype longestApi = scriptMode ? 0 : longest;
+    if (scriptMode) {
+        for (const Stimulus &s : std::as_const(mScript)) {
+            if (s.type == 'T' || s.type == 'S')
+                longestApi = qMax(longestApi, s.data.size());
+        }
+    }
     const char *tooLong = nullptr;
     if (!scriptMode && isFramed(mSession.product()) && !lengthPrefix(longest))
         tooLong = kTooLongFramed;
-    else if (!scriptMode && api && longest > kMaxApiData)
+    else if (api && longestApi > apiframe::kMaxRangeData)
         tooLong = kTooLongApi;
     if (tooLong) {
         mSession.messages.show(QString::fromLatin1(tooLong), Messages::Buttons::Ok);

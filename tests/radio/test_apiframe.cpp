@@ -6,6 +6,8 @@
 #include "radio/apiframe.h"
 #include "radio/apiframereceiver.h"
 
+#include <QRandomGenerator>
+
 #include <gtest/gtest.h>
 
 using namespace veltrio;
@@ -120,11 +122,11 @@ TEST(ApiFrameReceiver, BadFramesAreDroppedAloneAndTheRestHandled)
     }
 }
 
-TEST(ApiFrameReceiver, DataFramesOfEveryLengthTheFieldCarries)
+TEST(ApiFrameReceiver, DataFramesOfEveryLengthARangeTestSends)
 {
-    // The range test sends API data up to 65,523 bytes: every such frame,
+    // The range test sends API data up to 9,999 bytes: every such frame,
     // coming back as an 83h frame, is taken whole.
-    for (const int n : {0, 4084, 4085, 4096, 5000, 9999, 65523}) {
+    for (const int n : {0, 4084, 4085, 4096, 5000, 9998, 9999}) {
         Rx t;
         QByteArray data(n, '\0');
         for (int i = 0; i < n; ++i)
@@ -159,9 +161,9 @@ TEST(ApiFrameReceiver, NothingInsideAFrameIsReadAsAFrame)
         {"83h of 5,000 data bytes", apiframe::build(0x83, QByteArray(6, '\0') + mac(4) + data), data},
         {"83h of 5,000 data bytes, XOR wrong", badXor, {}},
         {"83h of a few bytes", apiframe::build(0x83, QByteArray(6, '\0') + mac(4) + inner), inner},
-        {"85h of 65,535 bytes", apiframe::build(0x85, QByteArray(0xFFFF - inner.size(), 'y') + inner), {}},
+        {"85h of 10,011 bytes", apiframe::build(0x85, QByteArray(10011 - inner.size(), 'y') + inner), {}},
         {"8Bh of 9,000 bytes", apiframe::build(0x8B, inner + QByteArray(9000, 'z')), {}},
-        {"our own 81h of 65,535 bytes", apiframe::build(0x81, QByteArray(0xFFFF - inner.size(), 'y') + inner), {}},
+        {"our own 81h of 10,011 bytes", apiframe::build(0x81, QByteArray(10011 - inner.size(), 'y') + inner), {}},
     };
     for (const Case &c : cases) {
         Rx t;
@@ -172,6 +174,148 @@ TEST(ApiFrameReceiver, NothingInsideAFrameIsReadAsAFrame)
         EXPECT_EQ(t.rx.rxAccumulator[0], c.taken) << c.name;
         EXPECT_TRUE(t.rx.apiQuerySeen) << c.name;
         EXPECT_TRUE(t.link.rx[0].isEmpty()) << c.name;
+    }
+}
+
+TEST(ApiFrame, DataFramesLongerThanTheLargestRangeTestPacketAreNoise)
+{
+    // No range-test packet holds more than 9,999 data bytes, so no frame of
+    // type 81h, 83h, 85h or 8Bh the program causes has a payload over
+    // 9,999 + 12 bytes. A longer one is noise: its type byte is skipped as
+    // soon as its length can be read, and the scan goes on from the next
+    // byte. Up to that length a frame is waited for, and taken or dropped
+    // whole by its XOR.
+    using apiframe::Scan;
+    constexpr int kLargest = 9999 + 12;
+    auto header = [](quint8 type, int n) {
+        QByteArray h(1, char(type));
+        h += char(n & 0xFF);
+        h += char(n >> 8);
+        return h;
+    };
+    struct Case
+    {
+        QByteArray name;
+        QByteArray bytes;
+        Scan::Status status;
+        int size;
+    };
+    QList<Case> cases;
+    for (const quint8 type : {0x81, 0x83, 0x85, 0x8B}) {
+        const QByteArray t = QByteArray::number(type, 16) + "h ";
+        const QByteArray largest = apiframe::build(type, QByteArray(kLargest, 'y'));
+        QByteArray largestBadXor = largest;
+        largestBadXor[largestBadXor.size() - 1] = char(largestBadXor.back() ^ 0x20);
+        const QByteArray oneMore = apiframe::build(type, apiframe::query() + QByteArray(kLargest + 1 - 4, 'y'));
+        cases.append(QList<Case>{
+            {t + "largest, whole", largest, Scan::Frame, kLargest + 4},
+            {t + "largest, then more", largest + apiframe::query(), Scan::Frame, kLargest + 4},
+            {t + "largest, XOR wrong", largestBadXor, Scan::BadFrame, kLargest + 4},
+            {t + "largest, its length only", header(type, kLargest), Scan::Incomplete, 0},
+            {t + "largest, all but its XOR", largest.chopped(1), Scan::Incomplete, 0},
+            {t + "type and one length byte", header(type, 0xFFFF).left(2), Scan::Incomplete, 0},
+            {t + "one more, its length only", header(type, kLargest + 1), Scan::Garbage, 3},
+            {t + "one more, then a frame", header(type, kLargest + 1) + apiframe::query(), Scan::Garbage, 3},
+            {t + "FF FF", header(type, 0xFFFF), Scan::Garbage, 3},
+            {t + "FF FF, then a frame", header(type, 0xFFFF) + apiframe::reset(), Scan::Garbage, 3},
+            // The low length byte 80h could start a frame: only the type byte goes.
+            {t + "80 27", header(type, 0x2780) + QByteArray(8, 'y'), Scan::Garbage, 1},
+            // A whole frame one byte too long: what it holds is scanned.
+            {t + "one more, whole", oneMore, Scan::Garbage, 3},
+        });
+    }
+    cases.append(QList<Case>{
+        {"83h of less than two addresses", apiframe::build(0x83, QByteArray(11, 'y')), Scan::Garbage, 15},
+        {"83h of two addresses", apiframe::build(0x83, QByteArray(12, 'y')), Scan::Frame, 16},
+        {"81h of less than two addresses", apiframe::build(0x81, QByteArray(11, 'y')), Scan::Garbage, 15},
+        {"85h empty", apiframe::build(0x85, {}), Scan::Frame, 4},
+        {"8Bh empty", apiframe::build(0x8B, {}), Scan::Frame, 4},
+    });
+    for (const Case &c : cases) {
+        const Scan s = apiframe::scan(c.bytes);
+        EXPECT_EQ(s.status, c.status) << c.name.constData();
+        EXPECT_EQ(s.size, c.size) << c.name.constData();
+    }
+}
+
+TEST(ApiFrameReceiver, StrayHeadersNeverHoldBackTheFramesBehindThem)
+{
+    // Random streams of data frames (up to the largest a range test causes),
+    // frames with a wrong XOR, frames the receiver takes silently, stray
+    // bytes and stray frame headers announcing more than any range-test
+    // frame holds, arriving in random pieces. However they arrive, the
+    // receiver takes exactly the data of the good 83h frames, in order, and
+    // nothing is left waiting once the stream is in.
+    QRandomGenerator rng(31);
+    auto bytes = [&rng](int n) {
+        QByteArray b(n, '\0');
+        for (char &c : b)
+            c = char(rng.bounded(256));
+        return b;
+    };
+    auto dataSize = [&rng] {
+        const int pick = int(rng.bounded(20));
+        return pick == 0 ? 9999 : pick == 1 ? int(rng.bounded(10000)) : int(rng.bounded(40));
+    };
+    auto couldStartAFrame = [](quint8 b) {
+        int min = 0, max = 0;
+        return apiframe::payloadLimits(b, &min, &max);
+    };
+    const quint8 dataTypes[] = {0x81, 0x83, 0x85, 0x8B};
+    for (int round = 0; round < 300; ++round) {
+        QByteArray stream;
+        QByteArray expected;
+        const int items = 1 + int(rng.bounded(12));
+        for (int i = 0; i < items; ++i) {
+            switch (rng.bounded(6)) {
+            case 0: { // a stray header: its two length bytes start no frame
+                const quint8 type = dataTypes[rng.bounded(4)];
+                int n = 0;
+                do
+                    n = 9999 + 13 + int(rng.bounded(0xFFFF - 9999 - 12));
+                while (couldStartAFrame(quint8(n & 0xFF)) || couldStartAFrame(quint8(n >> 8)));
+                stream += char(type);
+                stream += char(n & 0xFF);
+                stream += char(n >> 8);
+                break;
+            }
+            case 1: { // bytes that start no frame
+                QByteArray noise = bytes(1 + int(rng.bounded(5)));
+                for (char &c : noise)
+                    c = char(quint8(c) & 0x7F);
+                stream += noise;
+                break;
+            }
+            case 2: { // a data frame with its XOR wrong: dropped whole
+                QByteArray f = apiframe::build(0x83, bytes(12) + bytes(dataSize()));
+                f[f.size() - 1] = char(f.back() ^ (1 + rng.bounded(255)));
+                stream += f;
+                break;
+            }
+            case 3: { // a frame that gives no data, holding anything
+                const quint8 types[] = {0x81, 0x85, 0x8B};
+                stream += apiframe::build(types[rng.bounded(3)], bytes(12) + bytes(dataSize()));
+                break;
+            }
+            default: { // a good data frame
+                const QByteArray data = bytes(dataSize());
+                stream += apiframe::build(0x83, bytes(6) + mac(5) + data);
+                expected += data;
+                break;
+            }
+            }
+        }
+        Rx t;
+        for (qsizetype at = 0; at < stream.size();) {
+            const qsizetype piece = rng.bounded(4) == 0 ? 1 + rng.bounded(3) : 1 + rng.bounded(3000);
+            t.link.rx[0] += stream.mid(at, piece);
+            at += piece;
+            t.receiver.takeFrames(0);
+        }
+        ASSERT_EQ(t.rx.rxAccumulator[0].size(), expected.size()) << "round " << round;
+        ASSERT_EQ(t.rx.rxAccumulator[0], expected) << "round " << round;
+        ASSERT_TRUE(t.link.rx[0].isEmpty()) << "round " << round;
+        EXPECT_EQ(t.rx.apiTxStatus, 0) << "round " << round;
     }
 }
 

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 using namespace veltrio;
 using namespace veltrio::test;
 using Statistic = RangeTestView::Statistic;
@@ -25,6 +27,9 @@ struct ApiModules
     bool answersQuery[2] = {true, true};
     bool answersStatus = true;
     int splitInto = 1; ///< data frames a packet is given out in
+    /// Bytes that come in on each link as the first data frame goes out,
+    /// ahead of its status and of the far module's data frame.
+    QByteArray strayAtFirstData[2];
     QList<QByteArray> requests[2];
     /// Called when a module has given out its EEPROM.
     std::function<void(int link)> afterRead;
@@ -52,6 +57,10 @@ struct ApiModules
             if (afterRead)
                 afterRead(link);
         } else if (type == apiframe::SendData) {
+            for (int k = 0; k < 2; ++k) {
+                if (!strayAtFirstData[k].isEmpty())
+                    r.link.arriveLater(k, std::exchange(strayAtFirstData[k], {}), 0);
+            }
             if (answersStatus)
                 r.link.arriveLater(link, apiframe::build(apiframe::TxStatus, QByteArray(1, '\0')), 1);
             const QByteArray data = frame.mid(15, frame.size() - 16);
@@ -194,4 +203,48 @@ TEST(RangeApi, BadFramesAreDroppedAndTheGoodOnesTaken)
     EXPECT_EQ(records.first().heading, RangeRecord::Heading::None);
     EXPECT_EQ(records.first().packet, QByteArray("AB"));
     EXPECT_EQ(r.engine.session().api.droppedFrames, 1);
+}
+
+TEST(RangeApi, StrayFrameHeadersCostNoPacket)
+{
+    // A stray frame header announcing more than any range-test frame holds
+    // is noise: the receiver skips it at once and takes the frames behind
+    // it. API data reach the compare only inside whole data frames, and
+    // these stray bytes carry none, so every packet of the run is good.
+    struct Case
+    {
+        const char *name;
+        int port;
+        QByteArray stray;
+        int runs;
+    };
+    const Case cases[] = {
+        {"83 FF FF on Port 2", 1, QByteArray::fromHex("83FFFF"), 40},
+        {"83h, one byte longer than the largest packet's frame, on Port 2", 1, QByteArray::fromHex("831C27"), 5},
+        {"81 FF FF on Port 2", 1, QByteArray::fromHex("81FFFF"), 5},
+        {"85 FF FF on Port 2", 1, QByteArray::fromHex("85FFFF"), 5},
+        {"8B FF 40 on Port 2", 1, QByteArray::fromHex("8BFF40"), 5},
+        {"83 FF FF on Port 1, ahead of the transmit status", 0, QByteArray::fromHex("83FFFF"), 5},
+    };
+    for (const Case &c : cases) {
+        ApiRig rig("ping-ping", 0);
+        RangeRig &r = rig.r;
+        ApiModules &modules = rig.modules;
+        r.view.opts.testType = 2;
+        r.view.opts.runs = QString::number(c.runs);
+        r.view.opts.rxTimeout = QStringLiteral("1000");
+        modules.strayAtFirstData[c.port] = c.stray;
+        r.engine.run();
+        EXPECT_EQ(r.view.stat(Statistic::Runs), QString::number(c.runs)) << c.name;
+        EXPECT_EQ(r.view.stat(Statistic::Errors), QStringLiteral("0")) << c.name;
+        const QList<RangeRecord> records = r.view.of(1);
+        ASSERT_EQ(records.size(), c.runs) << c.name;
+        for (const RangeRecord &rec : records) {
+            EXPECT_EQ(rec.heading, RangeRecord::Heading::None) << c.name;
+            EXPECT_EQ(rec.packet, QByteArray("ping-ping")) << c.name;
+        }
+        // Every status came in time: no send was dropped, no set-up repeated.
+        EXPECT_EQ(r.link.discards[0], 0) << c.name;
+        EXPECT_EQ(modules.requests[0].size(), 3 + c.runs) << c.name;
+    }
 }

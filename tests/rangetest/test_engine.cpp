@@ -505,13 +505,33 @@ TEST(RangeFraming, PacketsTooLongForTheLengthAreRefused)
     EXPECT_TRUE(r.messages.texts[0].contains(QStringLiteral("65,535")));
     EXPECT_TRUE(r.link.sent[0].isEmpty());
 
-    RangeRig api(QM6430);
-    api.create(QByteArray(65524, 'x'));
-    api.view.opts.api = true;
-    api.engine.run();
-    ASSERT_EQ(api.messages.texts.size(), 1);
-    EXPECT_TRUE(api.messages.texts[0].contains(QStringLiteral("65,523")));
-    EXPECT_TRUE(api.link.sent[0].isEmpty()); // not even the set-up
+    // API data frames longer than a 9,999-byte packet's are taken for noise
+    // on receipt, so no longer packet goes out in API mode: neither the
+    // data of a run nor a script's send step.
+    struct ApiCase
+    {
+        const char *name;
+        QByteArray data;
+        bool script;
+    };
+    const ApiCase apiCases[] = {
+        {"data of 10,000 bytes", QByteArray(10000, 'x'), false},
+        {"data of 65,524 bytes", QByteArray(65524, 'x'), false},
+        {"a script sending 10,000 bytes", QByteArray(10000, 'x'), true},
+    };
+    for (const ApiCase &c : apiCases) {
+        RangeRig api(QM6430);
+        if (c.script)
+            api.useScript({{0, 'S', "short", 0}, {1, 'T', c.data, 0}});
+        else
+            api.create(c.data);
+        api.view.opts.api = true;
+        api.stopAfter(500); // a run that was let start waits for a set-up no module answers
+        api.engine.run();
+        ASSERT_EQ(api.messages.texts.size(), 1) << c.name;
+        EXPECT_TRUE(api.messages.texts[0].contains(QStringLiteral("9,999"))) << c.name;
+        EXPECT_TRUE(api.link.sent[0].isEmpty()) << c.name; // not even the set-up
+    }
 }
 
 TEST(RangeScript, ScriptLoadedDuringARunTakesEffectAtTheNextStep)
@@ -611,8 +631,9 @@ TEST(RangeRun, TimedTestCountsOnlyWhileItIsTimed)
 
 TEST(RangeFraming, Qm6490ShowsThePacketLessTwoOfThePatternLength)
 {
-    // A QM6490 shows the last (pattern length - 2) characters of a packet:
-    // where the pattern holds escapes, that reaches into the length bytes.
+    // A QM6490 shows the last (pattern length - 2) characters of a packet,
+    // the pattern's length counted as the characters it stands for: an
+    // escape such as "[?]" is one. The two bytes of length are never shown.
     struct Case
     {
         QByteArray data;
@@ -621,8 +642,10 @@ TEST(RangeFraming, Qm6490ShowsThePacketLessTwoOfThePatternLength)
     };
     const Case cases[] = {
         {QByteArray("\x00\x05" "ABCDE", 7), QByteArray("\x00\x05" "ABCDE", 7), "ABCDE"},
-        {QByteArray("\x00\x03" "AB?", 5), QByteArray("\x00\x03" "AB[?]", 7), QByteArray("\x00\x03" "AB?", 5)},
+        {QByteArray("\x00\x03" "AB?", 5), QByteArray("\x00\x03" "AB[?]", 7), "AB?"},
         {QByteArray("\x00\x03" "AB?", 5), QByteArray("\x00\x03" "AB?", 5), "AB?"},
+        {QByteArray("\x00\x23" "x", 3), QByteArray("\x00[#]" "x", 5), "x"},
+        {QByteArray("\x00\x04" "[*#]", 6), QByteArray("\x00\x04" "[[][*][#]]", 12), "[*#]"},
         {"AZ", "AZ", ""},
     };
     for (const Case &c : cases) {
@@ -633,6 +656,54 @@ TEST(RangeFraming, Qm6490ShowsThePacketLessTwoOfThePatternLength)
         ASSERT_EQ(r.view.of(0).size(), 1) << c.pattern.toHex().constData();
         EXPECT_EQ(r.view.of(0)[0].heading, Heading::None) << c.pattern.toHex().constData();
         EXPECT_EQ(r.view.of(0)[0].packet, c.shown) << c.pattern.toHex().constData();
+    }
+
+    // Generated or file data: the far module gives the data out behind their
+    // length, and the data alone are shown, whatever the length bytes or the
+    // data hold (lengths 35, 42, 63 and 91 give a second length byte of "#",
+    // "*", "?" or "[").
+    auto cycle = [](int n) {
+        QByteArray out;
+        for (int i = 0; i < n; ++i)
+            out += "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"[i % 62];
+        return out;
+    };
+    struct DataCase
+    {
+        int product;
+        QByteArray data;
+        QByteArray before; ///< bytes the far end gives out ahead of the packet
+    };
+    const DataCase dataCases[] = {
+        {QM6490, cycle(35), {}},
+        {QM6490, cycle(42), {}},
+        {QM6490, cycle(63), {}},
+        {QM6490, cycle(91), {}},
+        {QM6490, "A?B", {}},
+        {QM6490, "*", {}},
+        {QM6490, "[x]#", {}},
+        {QM6490, "??**[[##", {}},
+        {QM6490, cycle(62) + "?", {}},
+        {QM6490, cycle(5), {}},
+        {QM5910, "A?B", {}},
+        {QM5910, cycle(91), {}},
+        {QM6490, "A?B", "zz"},
+        {QM6490, cycle(63), "z"},
+    };
+    for (const DataCase &c : dataCases) {
+        RangeRig r(c.product);
+        r.create(c.data);
+        r.view.opts.direction = 0;
+        r.link.onSend = [&r, &c](int link, const QByteArray &data) {
+            r.link.arriveLater(1 - link, c.before + data.mid(4), 1);
+        };
+        r.engine.run();
+        const QByteArray name = c.before.toHex() + '/' + c.data.toHex();
+        ASSERT_EQ(r.view.of(1).size(), 1) << name.constData();
+        const RangeRecord rec = r.view.of(1)[0];
+        EXPECT_EQ(rec.heading, c.before.isEmpty() ? Heading::None : Heading::DataError) << name.constData();
+        EXPECT_EQ(rec.unexpected, c.before) << name.constData();
+        EXPECT_EQ(rec.packet, c.data) << name.constData();
     }
 }
 

@@ -251,6 +251,28 @@ TEST_P(RangeWindowTest, Qm6430ApiFramesBetweenTwoModules)
     EXPECT_FALSE(w.window->state().eepromImage.hasImage());
 }
 
+TEST_P(RangeWindowTest, Qm6430ApiPacketsOfTheLargestSizeBetweenTwoModules)
+{
+    // 9,999 bytes, the largest packet a range test sends, both ways in
+    // 83h frames of 10,011 payload bytes.
+    ModsimProcess sim(twoModules(QM6430, GetParam()));
+    ASSERT_TRUE(sim.ready());
+    RangeWindow w(sim, GetParam(), QM6430);
+    w.get<QLineEdit>(QStringLiteral("Text2"))->setText(QStringLiteral("9999"));
+    w.get<QPushButton>(QStringLiteral("Button_Generate_Data"))->click();
+    const QString packet = w.get<QPlainTextEdit>(QStringLiteral("Ping_TXTerminalGenerate_0"))->toPlainText();
+    ASSERT_EQ(packet.size(), 9999);
+    w.get<QCheckBox>(QStringLiteral("APIPingCheck"))->setChecked(true);
+    w.runs(2);
+    w.choose("Test_Selection_Option", 2);
+    w.run();
+    EXPECT_TRUE(w.messages.texts.isEmpty()) << w.messages.texts.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(w.label("Label_RunNum"), QStringLiteral("2"));
+    EXPECT_EQ(w.label("Label_Errors"), QStringLiteral("0"));
+    for (int port = 0; port < 2; ++port)
+        EXPECT_EQ(w.pane(port)->toPlainText().count(packet), 2) << port;
+}
+
 TEST_P(RangeWindowTest, Qm6490FramingBetweenTwoModules)
 {
     ModsimProcess sim(twoModules(QM6490, GetParam()));
