@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -312,26 +313,44 @@ TEST(RangePage, RefusedFileChangesNothingAndSaysWhy)
 {
     // Through the Load button: a file refused leaves the script, the path,
     // the file name, the panes and the data source as they were.
+    enum class Kind { File, Missing, Folder };
     struct Case
     {
         const char *name;
         const char *file;
-        QByteArray bytes; ///< nothing: the file does not exist
-        const char *message;
+        Kind kind;
+        QByteArray bytes;
+        const char *message; ///< how the message starts; %1 the system's reason, and then all of it
     };
     const Case cases[] = {
-        {"script with a bad value", "bad.rtc", "header\r\n*D -1\r\n", "Line 2 of bad.rtc: "},
-        {"script over 4 MiB", "big.rtc", QByteArray(4 * 1024 * 1024 + 1, 'x'),
+        {"script with a bad value", "bad.rtc", Kind::File, "header\r\n*D -1\r\n", "Line 2 of bad.rtc: "},
+        {"script over 4 MiB", "big.rtc", Kind::File, QByteArray(4 * 1024 * 1024 + 1, 'x'),
          "big.rtc was not loaded: it is larger than 4 MiB (4,194,304 bytes), the most a script may hold."},
-        {"ping file over 1 MiB", "big.txt", QByteArray(1024 * 1024 + 1, 'x'),
+        {"ping file over 1 MiB", "big.txt", Kind::File, QByteArray(1024 * 1024 + 1, 'x'),
          "big.txt was not loaded: it is larger than 1 MiB (1,048,576 bytes), the most a ping file may hold."},
-        {"file that cannot be read", "missing.rtc", {}, "Error reading ping file."},
+        // A script that cannot be read says so, names itself and says why
+        // (a folder fails to open for root too); a ping file keeps its text.
+        {"script that does not exist", "missing.rtc", Kind::Missing, {},
+         "The script missing.rtc could not be read: %1.\r\nThe script was not loaded."},
+        {"script that is a folder", "folder.rtc", Kind::Folder, {},
+         "The script folder.rtc could not be read: %1.\r\nThe script was not loaded."},
+        {"ping file that is a folder", "folder.txt", Kind::Folder, {}, "Error reading ping file.%1"},
     };
     for (const Case &c : cases) {
         Page p;
         const QString good = p.write("good.rtc", "header\r\n*S1 0\r\n41 42\r\n*\r\n");
-        const QString refused = c.bytes.isEmpty() ? p.dir.filePath(QString::fromLatin1(c.file))
-                                                  : p.write(c.file, c.bytes);
+        const QString refused = c.kind == Kind::File ? p.write(c.file, c.bytes)
+                                                     : p.dir.filePath(QString::fromLatin1(c.file));
+        if (c.kind == Kind::Folder) {
+            ASSERT_TRUE(QDir(p.dir.path()).mkdir(QString::fromLatin1(c.file))) << c.name;
+        }
+        QString message = QString::fromLatin1(c.message);
+        if (message.contains(QStringLiteral("%1"))) {
+            QFile opened(refused);
+            ASSERT_FALSE(opened.open(QIODevice::ReadOnly)) << c.name;
+            const bool script = refused.endsWith(QStringLiteral(".rtc"));
+            message = message.arg(script ? opened.errorString() : QString());
+        }
         QString chosen = good;
         p.page.chooseLoadFile = [&](const QString &, const QString &, int) { return chosen; };
         p.get<QPushButton>("Button_Load")->click();
@@ -342,8 +361,12 @@ TEST(RangePage, RefusedFileChangesNothingAndSaysWhy)
         chosen = refused;
         p.get<QPushButton>("Button_Load")->click();
         ASSERT_EQ(p.messages.texts.size(), 1) << c.name;
-        EXPECT_TRUE(p.messages.texts[0].startsWith(QString::fromLatin1(c.message)))
-            << c.name << ": " << p.messages.texts[0].toStdString();
+        if (QByteArray(c.message).contains("%1")) {
+            EXPECT_EQ(p.messages.texts[0].toStdString(), message.toStdString()) << c.name;
+        } else {
+            EXPECT_TRUE(p.messages.texts[0].startsWith(message))
+                << c.name << ": " << p.messages.texts[0].toStdString();
+        }
         ASSERT_EQ(p.page.engine()->script().size(), 1) << c.name;
         EXPECT_EQ(p.page.engine()->script()[0].data, QByteArray("AB")) << c.name;
         EXPECT_EQ(p.state.pingFilePath, good) << c.name;
