@@ -503,6 +503,34 @@ TEST(RangePage, ReceivePaneRecordsAndTheCap)
     EXPECT_LT(pane->document()->characterCount(), RangePaneView::kMaxCharacters);
 }
 
+TEST(RangePage, CapKeepsEveryByteBeforeItsCut)
+{
+    // Received lines that end CR LF, CR or LF, the oldest one after each of
+    // the three (a line error's partial packet may stand last, without a
+    // line end): the cap replaces the older half with its notice, and the
+    // bytes before the cut stay as they came, the line end at the cut
+    // included.
+    const QByteArray notice = "Only the most recent 10,000 lines of data are stored. \r\n"
+                              "Records beyond this are discarded.";
+    const char *const ends[] = {"\r\n", "\r", "\n"};
+    for (int shift = 0; shift < 3; ++shift) {
+        QByteArray bytes;
+        for (int i = 0; i < RangePaneView::kMaxLines - 1; ++i)
+            bytes += "line " + QByteArray::number(i) + ends[i % 3];
+        bytes += "line 9999" + QByteArray(ends[shift]) + "partial";
+        QTextEdit pane;
+        panebytes::setBytes(pane.document(), bytes);
+        RangePaneView::capPane(&pane);
+        const QByteArray after = panebytes::bytes(*pane.document());
+        ASSERT_TRUE(after.endsWith(notice)) << shift;
+        const QByteArray kept = after.chopped(notice.size());
+        EXPECT_GT(kept.size(), bytes.size() / 3) << shift;
+        EXPECT_LT(kept.size(), bytes.size()) << shift;
+        EXPECT_TRUE(bytes.startsWith(kept)) << shift << ": ..." << kept.right(20).toHex(' ').constData();
+        EXPECT_EQ(bytes.mid(kept.size(), 5), QByteArray("line ")) << shift; // cut at a line's start
+    }
+}
+
 TEST(RangePage, ClearAndStopButtons)
 {
     Page p;
