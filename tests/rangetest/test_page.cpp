@@ -17,8 +17,10 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
@@ -448,6 +450,85 @@ TEST(RangePage, PanesGiveBackEveryByte)
         EXPECT_EQ(f.readAll().toHex(' '), expected.toHex(' ')) << filter;
     }
     EXPECT_TRUE(p.messages.texts.isEmpty());
+}
+
+TEST(RangePage, TimeStampedPaneSavesAsTextUnderEverySystemLocale)
+{
+    // The stamp takes the system's long time format, which the program reads
+    // once, at start-up, from LC_ALL / LC_TIME / LANG: so each locale runs
+    // this test again in a process of its own. Where the locale's form holds
+    // characters beyond Latin-1 (Japanese, Korean, Greek) the stamp is
+    // written HH:mm:ss; elsewhere as the locale writes it. Either way the
+    // text save is not refused, shows what the pane shows, and keeps every
+    // received byte.
+    QByteArray all;
+    for (int b = 0; b < 256; ++b)
+        all += char(b);
+    const QByteArray unexpected("\r\n\r\nx\n");
+    const QByteArray childDir = qgetenv("VELTRIO_STAMP_SAVE_DIR");
+    if (!childDir.isEmpty()) {
+        const QString dir = QString::fromLocal8Bit(childDir);
+        EXPECT_EQ(QLocale::system().name(), QString::fromLocal8Bit(qgetenv("VELTRIO_STAMP_LOCALE")));
+        Page p;
+        RangePaneView view(&p.page);
+        p.get<QCheckBox>("Check_PingTimeStamp")->setChecked(true);
+        RangeRecord record;
+        record.timeStamp = true;
+        record.heading = RangeRecord::Heading::DataError;
+        record.unexpected = unexpected;
+        record.packet = all;
+        view.addRecord(0, record);
+        for (int filter : {1, 2}) {
+            const QString path = QDir(dir).filePath(QStringLiteral("pane%1").arg(filter));
+            p.page.chooseSaveFile = [&] { return std::optional<PaneSaveChoice>({path, filter}); };
+            p.page.saveMenu()->actions().at(0)->trigger();
+            EXPECT_TRUE(QFile::exists(path)) << filter;
+        }
+        EXPECT_EQ(p.messages.texts, QStringList());
+        // What the pane shows of the stamp, for the parent to compare.
+        QFile shown(QDir(dir).filePath(QStringLiteral("shown")));
+        EXPECT_TRUE(shown.open(QIODevice::WriteOnly));
+        shown.write(p.page.receivePane(0)->document()->firstBlock().text().toUtf8());
+        return;
+    }
+
+    const struct
+    {
+        const char *locale;
+        bool fixed; ///< the locale's form goes beyond Latin-1
+    } cases[] = {{"ja_JP", true}, {"ko_KR", true}, {"el_GR", true}, {"en_US", false}, {"de_DE", false}};
+    const testing::TestInfo *self = testing::UnitTest::GetInstance()->current_test_info();
+    const QString filter = QStringLiteral("--gtest_filter=%1.%2")
+                               .arg(QString::fromLatin1(self->test_suite_name()), QString::fromLatin1(self->name()));
+    for (const auto &c : cases) {
+        QTemporaryDir dir;
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("LC_ALL"), QString::fromLatin1(c.locale) + QStringLiteral(".UTF-8"));
+        env.insert(QStringLiteral("VELTRIO_STAMP_LOCALE"), QString::fromLatin1(c.locale));
+        env.insert(QStringLiteral("VELTRIO_STAMP_SAVE_DIR"), dir.path());
+        child.setProcessEnvironment(env);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start(QCoreApplication::applicationFilePath(), {filter});
+        ASSERT_TRUE(child.waitForFinished(120000)) << c.locale;
+        EXPECT_TRUE(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0)
+            << c.locale << ":\n" << child.readAll().constData();
+
+        const QByteArray text = fileBytes(dir.filePath(QStringLiteral("pane1")));
+        const qsizetype lineEnd = text.indexOf("\r\n");
+        ASSERT_GT(lineEnd, 0) << c.locale;
+        const QByteArray stamp = text.left(lineEnd);
+        const QByteArray received = "Data Error\r\n" + unexpected + "\r\n" + all + "\r\n";
+        EXPECT_EQ(text.mid(lineEnd + 2).toHex(' '), received.toHex(' ')) << c.locale;
+        const QString shown = QString::fromUtf8(fileBytes(dir.filePath(QStringLiteral("shown"))));
+        EXPECT_EQ(QString::fromLatin1(stamp), shown) << c.locale;
+        const QRegularExpression digits(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d$"));
+        const bool fixedForm = digits.match(QString::fromLatin1(stamp)).hasMatch();
+        EXPECT_EQ(fixedForm, c.fixed) << c.locale << ": " << stamp.constData();
+        // The RTF save holds the same stamp.
+        EXPECT_TRUE(fileBytes(dir.filePath(QStringLiteral("pane2"))).contains("{\\b\\cf1 " + stamp + "}"))
+            << c.locale << ": " << fileBytes(dir.filePath(QStringLiteral("pane2"))).constData();
+    }
 }
 
 TEST(RangePage, ReceivePaneRecordsAndTheCap)

@@ -168,6 +168,17 @@ QByteArray bytes(const QTextDocument &document)
     return bytes(document, 0, document.characterCount() - 1);
 }
 
+QByteArray utf8(const QTextDocument &document)
+{
+    QByteArray out;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        if (block.previous().isValid())
+            out += lineEndBefore(block);
+        out += block.text().replace(QChar::LineSeparator, QStringLiteral("\r\n")).toUtf8();
+    }
+    return out;
+}
+
 QString firstUnencodable(const QTextDocument &document)
 {
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
