@@ -33,9 +33,9 @@ TimeStamp timeStampNow();
 
 /// A time of day in the locale's long time format, as the range-test panes
 /// stamp their records; as "HH:mm:ss" where that form holds a character
-/// beyond Latin-1 (Japanese, Korean and Greek forms do), so that a pane the stamp
-/// goes into can always be saved as text. The locale is the program's
-/// default one, the system's unless a test sets another.
+/// beyond Latin-1 (Japanese, Korean and Greek forms do), so that a pane the
+/// stamp goes into can always be saved as text. The locale is the
+/// program's default one, the system's unless a test sets another.
 QString timeOfDayText(const QTime &time, const QLocale &locale = QLocale());
 
 /// A count of 0.2 s units split into days, hours, minutes, seconds and
