@@ -43,9 +43,9 @@ TimeStamp timeStampNow()
     return timeStamp(QTime::currentTime());
 }
 
-QString timeOfDayText(const QTime &time)
+QString timeOfDayText(const QTime &time, const QLocale &locale)
 {
-    return QLocale::system().toString(time, QLocale::LongFormat);
+    return latin1Or(locale.toString(time, QLocale::LongFormat), time.toString(QStringLiteral("HH:mm:ss")));
 }
 
 Duration splitDuration(qint64 count)
@@ -95,6 +95,17 @@ QString programDirectory()
     if (!dir.endsWith(QLatin1Char('/')))
         dir += QLatin1Char('/');
     return dir;
+}
+
+QString latin1Or(const QString &text, const QString &fixed)
+{
+    if (text.isEmpty())
+        return fixed;
+    for (const QChar c : text) {
+        if (c.unicode() > 0xFF)
+            return fixed;
+    }
+    return text;
 }
 
 QString firstNonLatin1(const QString &text)

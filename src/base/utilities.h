@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QLocale>
 #include <QString>
 #include <QTime>
 
@@ -30,9 +31,12 @@ struct TimeStamp
 TimeStamp timeStamp(const QTime &time);
 TimeStamp timeStampNow();
 
-/// A time of day in the system's time format, as the range-test panes
-/// stamp their records.
-QString timeOfDayText(const QTime &time);
+/// A time of day in the locale's long time format, as the range-test panes
+/// stamp their records; as "HH:mm:ss" where that form holds a character
+/// beyond Latin-1 (Japanese, Korean and Greek forms do), so that a pane the
+/// stamp goes into can always be saved as text. The locale is the
+/// program's default one, the system's unless a test sets another.
+QString timeOfDayText(const QTime &time, const QLocale &locale = QLocale());
 
 /// A count of 0.2 s units split into days, hours, minutes, seconds and
 /// milliseconds, in exact integer arithmetic.
@@ -86,6 +90,11 @@ constexpr int hexDigitValue(char c)
 /// message as "€" (U+20AC); empty when every character is one byte. Text
 /// the user typed is refused with it, never changed.
 QString firstNonLatin1(const QString &text);
+
+/// \a text when it is not empty and Latin-1 holds every character of it,
+/// else \a fixed: how text the program makes from the system's formats (a
+/// date, a time) goes into a file of one byte a character.
+QString latin1Or(const QString &text, const QString &fixed);
 
 /// The program folder with a trailing separator, or "" when it can't be told.
 QString programDirectory();

@@ -2,6 +2,7 @@
 
 #include "base/eepromimage.h"
 #include "base/messages.h"
+#include "base/utilities.h"
 #include "radio/eepromaddress.h"
 #include "radio/eepromfiles.h"
 
@@ -78,12 +79,7 @@ QString longTimeFormat(const QLocale &locale)
 /// line's fields or can't be written in Latin-1.
 QByteArray fieldText(const QString &text, const QString &fixed)
 {
-    bool latin1 = !text.isEmpty();
-    for (const QChar c : text)
-        latin1 = latin1 && c.unicode() <= 0xFF;
-    if (!latin1 || text.contains(QLatin1Char(',')))
-        return fixed.toLatin1();
-    return text.toLatin1();
+    return (text.contains(QLatin1Char(',')) ? fixed : latin1Or(text, fixed)).toLatin1();
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <random>
 
 using namespace veltrio;
 
@@ -168,4 +169,131 @@ TEST(PaneBytes, TextBeyondLatin1IsNotSavedAsTextButAsRtf)
     EXPECT_FALSE(QFile::exists(txt));
     EXPECT_TRUE(writePaneFile(document, {txt, 2}, &error));
     EXPECT_TRUE(readAll(txt).contains("\\u8364?"));
+}
+
+namespace {
+
+/// The plainly right model of a pane: one entry per position of the
+/// document, each a byte or a line end (CR LF, CR or LF); the pane's bytes
+/// are the entries one after the other.
+struct PaneModel
+{
+    QList<QByteArray> positions;
+
+    QByteArray bytes(int from, int to) const
+    {
+        QByteArray out;
+        for (int p = from; p < to; ++p)
+            out += positions[p];
+        return out;
+    }
+    QByteArray bytes() const { return bytes(0, int(positions.size())); }
+
+    /// Replaces the positions from \a from up to \a to with \a text, as
+    /// panebytes::insert() does: an LF at its start right after a lone CR's
+    /// line end makes that line end CR LF.
+    void insert(int from, int to, const QByteArray &text)
+    {
+        positions.remove(from, to - from);
+        qsizetype i = 0;
+        if (text.startsWith('\n') && from > 0 && positions[from - 1] == "\r") {
+            positions[from - 1] = "\r\n";
+            i = 1;
+        }
+        int at = from;
+        for (; i < text.size(); ++i) {
+            QByteArray entry(1, text.at(i));
+            if (text.at(i) == '\r' && i + 1 < text.size() && text.at(i + 1) == '\n') {
+                entry = "\r\n";
+                ++i;
+            }
+            positions.insert(at++, entry);
+        }
+    }
+    void lineBreak(int from, int to)
+    {
+        positions.remove(from, to - from);
+        positions.insert(from, "\r\n");
+    }
+};
+
+QByteArray randomBytes(std::mt19937 &random, int maxLength)
+{
+    static const char kAlphabet[] = {'\r', '\n', 'a', 'b'};
+    QByteArray out;
+    const int length = int(random() % (maxLength + 1));
+    for (int i = 0; i < length; ++i)
+        out += kAlphabet[random() % 4];
+    return out;
+}
+
+} // namespace
+
+TEST(PaneBytes, ReplacingASelectionKeepsTheOtherLineEnds)
+{
+    // Selecting from position 2 (after A and its CR LF) to the end and
+    // inserting X leaves A and its CR LF as they were.
+    QTextDocument document;
+    panebytes::setBytes(&document, QByteArray("A\r\nB\nC\rD"));
+    QTextCursor cursor(&document);
+    cursor.setPosition(2);
+    cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+    panebytes::insert(cursor, QByteArray("X"));
+    EXPECT_EQ(panebytes::bytes(document).toHex(' '), QByteArray("A\r\nX").toHex(' '));
+    // The same with the program's own line end in place of the selection.
+    panebytes::setBytes(&document, QByteArray("A\r\nB\nC\rD"));
+    cursor.setPosition(2);
+    cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+    panebytes::lineBreak(cursor);
+    EXPECT_EQ(panebytes::bytes(document).toHex(' '), QByteArray("A\r\n\r\n").toHex(' '));
+}
+
+TEST(PaneBytes, EditsGiveWhatTheModelGives)
+{
+    // Random documents of CR, LF and other bytes; random selections (empty,
+    // within a line, across line ends, either direction) replaced by random
+    // bytes or by the program's line end. After every edit the document's
+    // bytes, its positions and every range of it agree with the model.
+    std::mt19937 random(31);
+    for (int round = 0; round < 400; ++round) {
+        QTextDocument document;
+        PaneModel model;
+        const QByteArray start = randomBytes(random, 12);
+        panebytes::setBytes(&document, start);
+        model.insert(0, 0, start);
+        QByteArray history = "start " + start.toHex(' ');
+        for (int edit = 0; edit < 8; ++edit) {
+            const int size = int(model.positions.size());
+            ASSERT_EQ(document.characterCount() - 1, size) << history.constData();
+            int from = int(random() % (size + 1));
+            int to = int(random() % 3 == 0 ? from : random() % (size + 1));
+            QTextCursor cursor(&document);
+            cursor.setPosition(from);
+            cursor.setPosition(to, QTextCursor::KeepAnchor);
+            if (from > to)
+                std::swap(from, to);
+            if (random() % 5 == 0) {
+                history += QByteArray(" | break ") + QByteArray::number(from) + ".." + QByteArray::number(to);
+                panebytes::lineBreak(cursor);
+                model.lineBreak(from, to);
+            } else {
+                const QByteArray text = randomBytes(random, 5);
+                history += QByteArray(" | ") + QByteArray::number(from) + ".." + QByteArray::number(to) + " "
+                           + text.toHex(' ');
+                panebytes::insert(cursor, text);
+                model.insert(from, to, text);
+            }
+            ASSERT_EQ(panebytes::bytes(document).toHex(' ').toStdString(),
+                      model.bytes().toHex(' ').toStdString())
+                << history.constData();
+            ASSERT_EQ(document.characterCount() - 1, model.positions.size()) << history.constData();
+            const int now = int(model.positions.size());
+            for (int a = 0; a <= now; ++a) {
+                for (int b = a; b <= now; ++b)
+                    ASSERT_EQ(panebytes::bytes(document, a, b).toHex(' ').toStdString(),
+                              model.bytes(a, b).toHex(' ').toStdString())
+                        << a << ".." << b << " after " << history.constData();
+            }
+        }
+    }
 }

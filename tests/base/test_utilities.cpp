@@ -70,6 +70,54 @@ TEST(TimeStamp, TextAndMillisecondsOfDay)
     EXPECT_EQ(t.msOfDay, 9 * 3600000 + 5 * 60000 + 3000 + 7);
 }
 
+TEST(TimeStamp, TimeOfDayTextAlwaysFitsLatin1)
+{
+    // Every locale Qt knows: the stamp is the locale's long time form where
+    // Latin-1 holds it, else HH:mm:ss; never empty, never beyond Latin-1.
+    const QTime time(15, 4, 5);
+    int fixed = 0;
+    for (const QLocale &locale :
+         QLocale::matchingLocales(QLocale::AnyLanguage, QLocale::AnyScript, QLocale::AnyTerritory)) {
+        const QString own = locale.toString(time, QLocale::LongFormat);
+        const QString text = timeOfDayText(time, locale);
+        if (firstNonLatin1(own).isEmpty()) {
+            EXPECT_EQ(text, own) << locale.name().toStdString();
+        } else {
+            EXPECT_EQ(text, QStringLiteral("15:04:05")) << locale.name().toStdString();
+            ++fixed;
+        }
+    }
+    EXPECT_GT(fixed, 0);
+    EXPECT_EQ(timeOfDayText(time, QLocale(QStringLiteral("ja_JP"))), QStringLiteral("15:04:05"));
+    EXPECT_EQ(timeOfDayText(time, QLocale(QStringLiteral("ko_KR"))), QStringLiteral("15:04:05"));
+    EXPECT_EQ(timeOfDayText(time, QLocale(QStringLiteral("el_GR"))), QStringLiteral("15:04:05"));
+    EXPECT_EQ(timeOfDayText(QTime(9, 5, 3), QLocale(QStringLiteral("ja_JP"))), QStringLiteral("09:05:03"));
+    EXPECT_TRUE(
+        timeOfDayText(time, QLocale(QStringLiteral("en_US"))).startsWith(QStringLiteral("3:04:05 PM")));
+    // The program's default locale is the one it follows.
+    QLocale::setDefault(QLocale(QStringLiteral("ja_JP")));
+    EXPECT_EQ(timeOfDayText(time), QStringLiteral("15:04:05"));
+    QLocale::setDefault(QLocale::system());
+}
+
+TEST(Latin1Or, KeepsTextLatin1HoldsElseTheFixedForm)
+{
+    const struct
+    {
+        QString text;
+        QString expected;
+    } cases[] = {
+        {QStringLiteral("3:04:05 PM"), QStringLiteral("3:04:05 PM")},
+        {QStringLiteral("caf\u00E9 \u00A0\u00FF"), QStringLiteral("caf\u00E9 \u00A0\u00FF")},
+        {QString(), QStringLiteral("fixed")},
+        {QStringLiteral("15\u664204"), QStringLiteral("fixed")},
+        {QStringLiteral("\u20AC"), QStringLiteral("fixed")},
+        {QStringLiteral("a\U0001F600"), QStringLiteral("fixed")},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(latin1Or(c.text, QStringLiteral("fixed")), c.expected) << c.text.toStdString();
+}
+
 TEST(Platform, NtBit)
 {
     EXPECT_TRUE(isWindowsNT(2));

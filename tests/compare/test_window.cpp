@@ -177,6 +177,37 @@ TEST(CompareWindow, SavesKeepEveryByteOfTheReport)
     EXPECT_EQ(fileBytes(path), expected);
 }
 
+TEST(CompareWindow, NamesBeyondLatin1SaveAsUtf8Text)
+{
+    // The report is text the program wrote: a file name beyond Latin-1 does
+    // not stop its text save. The whole file is then UTF-8 (the Latin-1 "é"
+    // of the other name too), so every name reads back as it was shown; RTF
+    // writes the names as Unicode characters.
+    Window w;
+    // "module" in Cyrillic letters
+    const QString nameA = QStringLiteral("\u043C\u043E\u0434\u0443\u043B\u044C_a.ee");
+    const QString nameB = QStringLiteral("modul\u00E9_b.txt");
+    ASSERT_TRUE(QFile::copy(dataFile("module_a.ee"), w.dir.filePath(nameA)));
+    ASSERT_TRUE(QFile::copy(dataFile("module_b.txt"), w.dir.filePath(nameB)));
+    ASSERT_TRUE(w.run({w.dir.filePath(nameA), w.dir.filePath(nameB)}));
+    QByteArray expected = golden("two_files.txt");
+    expected.replace("module_a.ee", nameA.toUtf8()).replace("module_b.txt", nameB.toUtf8());
+    EXPECT_EQ(w.reportText().toUtf8(), expected);
+    for (int filter : {1, 3}) {
+        const QString path = w.dir.filePath(QStringLiteral("names%1.txt").arg(filter));
+        w.save = PaneSaveChoice{path, filter};
+        child<QPushButton>(w.dialog(), QStringLiteral("Command2"))->click();
+        EXPECT_EQ(fileBytes(path), expected) << filter;
+    }
+    const QString rtf = w.dir.filePath(QStringLiteral("names.rtf"));
+    w.save = PaneSaveChoice{rtf, 2};
+    child<QPushButton>(w.dialog(), QStringLiteral("Command2"))->click();
+    EXPECT_TRUE(fileBytes(rtf).contains("{\\b\\cf0 \\u1084?\\u1086?\\u1076?\\u1091?\\u1083?\\u1100?_a.ee}"))
+        << fileBytes(rtf).left(600).constData();
+    EXPECT_TRUE(fileBytes(rtf).contains("{\\b\\cf0 modul\\'e9_b.txt}"));
+    EXPECT_TRUE(w.messages.texts.isEmpty()) << w.messages.texts.join(QLatin1Char('|')).toStdString();
+}
+
 TEST(CompareWindow, PrintsEachCopyOnceThroughThePrinter)
 {
     Window w;

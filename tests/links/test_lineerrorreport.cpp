@@ -1,6 +1,7 @@
 // Line errors during a range test, as the Range Test page shows them.
 #include "linksfixture.h"
 
+#include "base/ui/panebytes.h"
 #include "links/linktexts.h"
 #include "links/ui/lineerrorreport.h"
 
@@ -131,4 +132,20 @@ TEST(LineErrorReport, NothingWhileNoTestRuns)
     r.f.serial[1]->raiseLineEvent(LineEvent::Framing);
     EXPECT_EQ(r.pane[1]->toPlainText(), QStringLiteral("earlier line"));
     EXPECT_EQ(r.errors->text(), QStringLiteral("9"));
+}
+
+TEST(LineErrorReport, PartialPacketKeepsItsBytesInThePane)
+{
+    // The bytes received before the error go into the pane as they came: a
+    // lone CR or LF among them is saved as that byte, while the lines the
+    // report writes itself end CR LF.
+    RangePane r;
+    r.timeStamp->setChecked(true);
+    r.partial[1] = QByteArrayLiteral("a\rb\nc\r\xA0\r\n");
+    r.f.serial[1]->raiseLineEvent(LineEvent::Framing);
+    QTextDocument *doc = r.pane[1]->document();
+    const QByteArray stamp = doc->firstBlock().text().toLatin1();
+    EXPECT_FALSE(stamp.isEmpty());
+    EXPECT_EQ(panebytes::bytes(*doc).toHex(' '),
+              (stamp + "\r\nFraming Error.  Check baud rate.\r\na\rb\nc\r\xA0\r\nearlier line").toHex(' '));
 }

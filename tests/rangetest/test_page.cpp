@@ -11,13 +11,16 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
@@ -312,26 +315,44 @@ TEST(RangePage, RefusedFileChangesNothingAndSaysWhy)
 {
     // Through the Load button: a file refused leaves the script, the path,
     // the file name, the panes and the data source as they were.
+    enum class Kind { File, Missing, Folder };
     struct Case
     {
         const char *name;
         const char *file;
-        QByteArray bytes; ///< nothing: the file does not exist
-        const char *message;
+        Kind kind;
+        QByteArray bytes;
+        const char *message; ///< how the message starts; %1 the system's reason, and then all of it
     };
     const Case cases[] = {
-        {"script with a bad value", "bad.rtc", "header\r\n*D -1\r\n", "Line 2 of bad.rtc: "},
-        {"script over 4 MiB", "big.rtc", QByteArray(4 * 1024 * 1024 + 1, 'x'),
+        {"script with a bad value", "bad.rtc", Kind::File, "header\r\n*D -1\r\n", "Line 2 of bad.rtc: "},
+        {"script over 4 MiB", "big.rtc", Kind::File, QByteArray(4 * 1024 * 1024 + 1, 'x'),
          "big.rtc was not loaded: it is larger than 4 MiB (4,194,304 bytes), the most a script may hold."},
-        {"ping file over 1 MiB", "big.txt", QByteArray(1024 * 1024 + 1, 'x'),
+        {"ping file over 1 MiB", "big.txt", Kind::File, QByteArray(1024 * 1024 + 1, 'x'),
          "big.txt was not loaded: it is larger than 1 MiB (1,048,576 bytes), the most a ping file may hold."},
-        {"file that cannot be read", "missing.rtc", {}, "Error reading ping file."},
+        // A script that cannot be read says so, names itself and says why
+        // (a folder fails to open for root too); a ping file keeps its text.
+        {"script that does not exist", "missing.rtc", Kind::Missing, {},
+         "The script missing.rtc could not be read: %1.\r\nThe script was not loaded."},
+        {"script that is a folder", "folder.rtc", Kind::Folder, {},
+         "The script folder.rtc could not be read: %1.\r\nThe script was not loaded."},
+        {"ping file that is a folder", "folder.txt", Kind::Folder, {}, "Error reading ping file.%1"},
     };
     for (const Case &c : cases) {
         Page p;
         const QString good = p.write("good.rtc", "header\r\n*S1 0\r\n41 42\r\n*\r\n");
-        const QString refused = c.bytes.isEmpty() ? p.dir.filePath(QString::fromLatin1(c.file))
-                                                  : p.write(c.file, c.bytes);
+        const QString refused = c.kind == Kind::File ? p.write(c.file, c.bytes)
+                                                     : p.dir.filePath(QString::fromLatin1(c.file));
+        if (c.kind == Kind::Folder) {
+            ASSERT_TRUE(QDir(p.dir.path()).mkdir(QString::fromLatin1(c.file))) << c.name;
+        }
+        QString message = QString::fromLatin1(c.message);
+        if (message.contains(QStringLiteral("%1"))) {
+            QFile opened(refused);
+            ASSERT_FALSE(opened.open(QIODevice::ReadOnly)) << c.name;
+            const bool script = refused.endsWith(QStringLiteral(".rtc"));
+            message = message.arg(script ? opened.errorString() : QString());
+        }
         QString chosen = good;
         p.page.chooseLoadFile = [&](const QString &, const QString &, int) { return chosen; };
         p.get<QPushButton>("Button_Load")->click();
@@ -342,8 +363,12 @@ TEST(RangePage, RefusedFileChangesNothingAndSaysWhy)
         chosen = refused;
         p.get<QPushButton>("Button_Load")->click();
         ASSERT_EQ(p.messages.texts.size(), 1) << c.name;
-        EXPECT_TRUE(p.messages.texts[0].startsWith(QString::fromLatin1(c.message)))
-            << c.name << ": " << p.messages.texts[0].toStdString();
+        if (QByteArray(c.message).contains("%1")) {
+            EXPECT_EQ(p.messages.texts[0].toStdString(), message.toStdString()) << c.name;
+        } else {
+            EXPECT_TRUE(p.messages.texts[0].startsWith(message))
+                << c.name << ": " << p.messages.texts[0].toStdString();
+        }
         ASSERT_EQ(p.page.engine()->script().size(), 1) << c.name;
         EXPECT_EQ(p.page.engine()->script()[0].data, QByteArray("AB")) << c.name;
         EXPECT_EQ(p.state.pingFilePath, good) << c.name;
@@ -427,6 +452,85 @@ TEST(RangePage, PanesGiveBackEveryByte)
     EXPECT_TRUE(p.messages.texts.isEmpty());
 }
 
+TEST(RangePage, TimeStampedPaneSavesAsTextUnderEverySystemLocale)
+{
+    // The stamp takes the system's long time format, which the program reads
+    // once, at start-up, from LC_ALL / LC_TIME / LANG: so each locale runs
+    // this test again in a process of its own. Where the locale's form holds
+    // characters beyond Latin-1 (Japanese, Korean, Greek) the stamp is
+    // written HH:mm:ss; elsewhere as the locale writes it. Either way the
+    // text save is not refused, shows what the pane shows, and keeps every
+    // received byte.
+    QByteArray all;
+    for (int b = 0; b < 256; ++b)
+        all += char(b);
+    const QByteArray unexpected("\r\n\r\nx\n");
+    const QByteArray childDir = qgetenv("VELTRIO_STAMP_SAVE_DIR");
+    if (!childDir.isEmpty()) {
+        const QString dir = QString::fromLocal8Bit(childDir);
+        EXPECT_EQ(QLocale::system().name(), QString::fromLocal8Bit(qgetenv("VELTRIO_STAMP_LOCALE")));
+        Page p;
+        RangePaneView view(&p.page);
+        p.get<QCheckBox>("Check_PingTimeStamp")->setChecked(true);
+        RangeRecord record;
+        record.timeStamp = true;
+        record.heading = RangeRecord::Heading::DataError;
+        record.unexpected = unexpected;
+        record.packet = all;
+        view.addRecord(0, record);
+        for (int filter : {1, 2}) {
+            const QString path = QDir(dir).filePath(QStringLiteral("pane%1").arg(filter));
+            p.page.chooseSaveFile = [&] { return std::optional<PaneSaveChoice>({path, filter}); };
+            p.page.saveMenu()->actions().at(0)->trigger();
+            EXPECT_TRUE(QFile::exists(path)) << filter;
+        }
+        EXPECT_EQ(p.messages.texts, QStringList());
+        // What the pane shows of the stamp, for the parent to compare.
+        QFile shown(QDir(dir).filePath(QStringLiteral("shown")));
+        EXPECT_TRUE(shown.open(QIODevice::WriteOnly));
+        shown.write(p.page.receivePane(0)->document()->firstBlock().text().toUtf8());
+        return;
+    }
+
+    const struct
+    {
+        const char *locale;
+        bool fixed; ///< the locale's form goes beyond Latin-1
+    } cases[] = {{"ja_JP", true}, {"ko_KR", true}, {"el_GR", true}, {"en_US", false}, {"de_DE", false}};
+    const testing::TestInfo *self = testing::UnitTest::GetInstance()->current_test_info();
+    const QString filter = QStringLiteral("--gtest_filter=%1.%2")
+                               .arg(QString::fromLatin1(self->test_suite_name()), QString::fromLatin1(self->name()));
+    for (const auto &c : cases) {
+        QTemporaryDir dir;
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("LC_ALL"), QString::fromLatin1(c.locale) + QStringLiteral(".UTF-8"));
+        env.insert(QStringLiteral("VELTRIO_STAMP_LOCALE"), QString::fromLatin1(c.locale));
+        env.insert(QStringLiteral("VELTRIO_STAMP_SAVE_DIR"), dir.path());
+        child.setProcessEnvironment(env);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start(QCoreApplication::applicationFilePath(), {filter});
+        ASSERT_TRUE(child.waitForFinished(120000)) << c.locale;
+        EXPECT_TRUE(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0)
+            << c.locale << ":\n" << child.readAll().constData();
+
+        const QByteArray text = fileBytes(dir.filePath(QStringLiteral("pane1")));
+        const qsizetype lineEnd = text.indexOf("\r\n");
+        ASSERT_GT(lineEnd, 0) << c.locale;
+        const QByteArray stamp = text.left(lineEnd);
+        const QByteArray received = "Data Error\r\n" + unexpected + "\r\n" + all + "\r\n";
+        EXPECT_EQ(text.mid(lineEnd + 2).toHex(' '), received.toHex(' ')) << c.locale;
+        const QString shown = QString::fromUtf8(fileBytes(dir.filePath(QStringLiteral("shown"))));
+        EXPECT_EQ(QString::fromLatin1(stamp), shown) << c.locale;
+        const QRegularExpression digits(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d$"));
+        const bool fixedForm = digits.match(QString::fromLatin1(stamp)).hasMatch();
+        EXPECT_EQ(fixedForm, c.fixed) << c.locale << ": " << stamp.constData();
+        // The RTF save holds the same stamp.
+        EXPECT_TRUE(fileBytes(dir.filePath(QStringLiteral("pane2"))).contains("{\\b\\cf1 " + stamp + "}"))
+            << c.locale << ": " << fileBytes(dir.filePath(QStringLiteral("pane2"))).constData();
+    }
+}
+
 TEST(RangePage, ReceivePaneRecordsAndTheCap)
 {
     Page p;
@@ -478,6 +582,34 @@ TEST(RangePage, ReceivePaneRecordsAndTheCap)
                        + QString(RangePaneView::kMaxCharacters, QLatin1Char('y')));
     RangePaneView::capPane(pane);
     EXPECT_LT(pane->document()->characterCount(), RangePaneView::kMaxCharacters);
+}
+
+TEST(RangePage, CapKeepsEveryByteBeforeItsCut)
+{
+    // Received lines that end CR LF, CR or LF, the oldest one after each of
+    // the three (a line error's partial packet may stand last, without a
+    // line end): the cap replaces the older half with its notice, and the
+    // bytes before the cut stay as they came, the line end at the cut
+    // included.
+    const QByteArray notice = "Only the most recent 10,000 lines of data are stored. \r\n"
+                              "Records beyond this are discarded.";
+    const char *const ends[] = {"\r\n", "\r", "\n"};
+    for (int shift = 0; shift < 3; ++shift) {
+        QByteArray bytes;
+        for (int i = 0; i < RangePaneView::kMaxLines - 1; ++i)
+            bytes += "line " + QByteArray::number(i) + ends[i % 3];
+        bytes += "line 9999" + QByteArray(ends[shift]) + "partial";
+        QTextEdit pane;
+        panebytes::setBytes(pane.document(), bytes);
+        RangePaneView::capPane(&pane);
+        const QByteArray after = panebytes::bytes(*pane.document());
+        ASSERT_TRUE(after.endsWith(notice)) << shift;
+        const QByteArray kept = after.chopped(notice.size());
+        EXPECT_GT(kept.size(), bytes.size() / 3) << shift;
+        EXPECT_LT(kept.size(), bytes.size()) << shift;
+        EXPECT_TRUE(bytes.startsWith(kept)) << shift << ": ..." << kept.right(20).toHex(' ').constData();
+        EXPECT_EQ(bytes.mid(kept.size(), 5), QByteArray("line ")) << shift; // cut at a line's start
+    }
 }
 
 TEST(RangePage, ClearAndStopButtons)

@@ -27,6 +27,27 @@ void startLine(QTextCursor &cursor, const QByteArray &ends, const QTextCharForma
     cursor.insertBlock(block, format);
 }
 
+/// Removes the selection of \a cursor. A selection across line ends joins
+/// the line it starts in with the rest of the line it ends in, and the
+/// joined line must keep the line end before the first of them: that one is
+/// still there (Qt gives the joined line the format of the last).
+void removeSelection(QTextCursor &cursor)
+{
+    if (!cursor.hasSelection())
+        return;
+    const QTextBlock first = cursor.document()->findBlock(cursor.selectionStart());
+    const QVariant ends = first.blockFormat().property(kLineEndProperty);
+    cursor.removeSelectedText();
+    QTextBlockFormat block = cursor.blockFormat();
+    if (block.property(kLineEndProperty) != ends) {
+        if (ends.isValid())
+            block.setProperty(kLineEndProperty, ends);
+        else
+            block.clearProperty(kLineEndProperty);
+        cursor.setBlockFormat(block);
+    }
+}
+
 void appendByteOf(QByteArray &out, QChar c)
 {
     const char16_t u = c.unicode();
@@ -44,8 +65,7 @@ void insert(QTextCursor &cursor, QStringView text, const QTextCharFormat &format
 {
     // One change for the document's layout, however many lines.
     cursor.beginEditBlock();
-    if (cursor.hasSelection())
-        cursor.removeSelectedText();
+    removeSelection(cursor);
     qsizetype i = 0;
     if (!text.isEmpty() && text.front() == QLatin1Char('\n') && cursor.atBlockStart()
         && cursor.block().previous().isValid() && lineEndBefore(cursor.block()) == "\r") {
@@ -106,9 +126,10 @@ void insert(QTextCursor &cursor, QByteArrayView bytes, const QTextCharFormat &fo
 
 void lineBreak(QTextCursor &cursor, const QTextCharFormat &format)
 {
-    if (cursor.hasSelection())
-        cursor.removeSelectedText();
+    cursor.beginEditBlock();
+    removeSelection(cursor);
     startLine(cursor, QByteArray("\r\n"), format);
+    cursor.endEditBlock();
 }
 
 void setBytes(QTextDocument *document, QByteArrayView bytes)
@@ -145,6 +166,17 @@ QByteArray bytes(const QTextDocument &document, int from, int to)
 QByteArray bytes(const QTextDocument &document)
 {
     return bytes(document, 0, document.characterCount() - 1);
+}
+
+QByteArray utf8(const QTextDocument &document)
+{
+    QByteArray out;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        if (block.previous().isValid())
+            out += lineEndBefore(block);
+        out += block.text().replace(QChar::LineSeparator, QStringLiteral("\r\n")).toUtf8();
+    }
+    return out;
 }
 
 QString firstUnencodable(const QTextDocument &document)

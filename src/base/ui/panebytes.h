@@ -41,6 +41,11 @@ QByteArray bytes(const QTextDocument &document);
 /// The bytes of the characters from \a from up to (not including) \a to.
 QByteArray bytes(const QTextDocument &document, int from, int to);
 
+/// The text of \a document as UTF-8, each line end as the bytes that made
+/// it: for text the program wrote that goes beyond Latin-1 (never for
+/// received bytes, which UTF-8 would change).
+QByteArray utf8(const QTextDocument &document);
+
 /// The first character of \a document beyond Latin-1, named for a message
 /// (see firstNonLatin1()); empty when there is none.
 QString firstUnencodable(const QTextDocument &document);

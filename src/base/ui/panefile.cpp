@@ -73,21 +73,25 @@ QByteArray paneRtfBytes(const QTextDocument &document)
     return rtf.document();
 }
 
-bool writePaneFile(const QTextDocument &document, const PaneSaveChoice &choice, QString *error)
+bool writePaneFile(const QTextDocument &document, const PaneSaveChoice &choice, QString *error,
+                   BeyondLatin1 beyond)
 {
-    if (choice.filterIndex != 2) {
+    QByteArray bytes;
+    if (choice.filterIndex == 2) {
+        bytes = paneRtfBytes(document);
+    } else if (const QString refused = panebytes::firstUnencodable(document); refused.isEmpty()) {
+        bytes = paneTextBytes(document);
+    } else if (beyond == BeyondLatin1::WholeFileAsUtf8) {
+        bytes = panebytes::utf8(document);
+    } else {
         // A text file holds one byte a character: nothing is changed to fit.
-        const QString refused = panebytes::firstUnencodable(document);
-        if (!refused.isEmpty()) {
-            if (error) {
-                *error = QStringLiteral("the text holds the character %1, which a Latin-1 text file cannot "
-                                        "hold; Rich Text Format can")
-                             .arg(refused);
-            }
-            return false;
+        if (error) {
+            *error = QStringLiteral("the text holds the character %1, which a Latin-1 text file cannot "
+                                    "hold; Rich Text Format can")
+                         .arg(refused);
         }
+        return false;
     }
-    const QByteArray bytes = choice.filterIndex == 2 ? paneRtfBytes(document) : paneTextBytes(document);
     QSaveFile file(choice.path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
         if (error)

@@ -1,6 +1,7 @@
 #include "links/ui/lineerrorreport.h"
 
 #include "base/sharedstate.h"
+#include "base/ui/panebytes.h"
 #include "base/utilities.h"
 #include "links/links.h"
 
@@ -46,10 +47,17 @@ void LineErrorReport::report(int link, const QString &message)
         QTextCharFormat red = plain;
         red.setForeground(Qt::red);
         auto *stamp = mWindow->findChild<QAbstractButton *>(QStringLiteral("Check_PingTimeStamp"));
-        if (stamp && stamp->isChecked())
-            cursor.insertText(timeOfDayText(QTime::currentTime()) + QLatin1Char('\n'), bold);
-        cursor.insertText(message + QLatin1Char('\n'), red);
-        cursor.insertText(QString::fromLatin1(partial), red);
+        cursor.beginEditBlock();
+        if (stamp && stamp->isChecked()) {
+            panebytes::insert(cursor, QStringView(timeOfDayText(QTime::currentTime())), bold);
+            panebytes::lineBreak(cursor, bold);
+        }
+        panebytes::insert(cursor, QStringView(message), red);
+        panebytes::lineBreak(cursor, red);
+        // The bytes received so far, as they came: a lone CR or LF in them
+        // is saved as it came, not as the program's CR LF.
+        panebytes::insert(cursor, QByteArrayView(partial), red);
+        cursor.endEditBlock();
         // Typing or appending afterwards goes on in plain black.
         if (auto *rich = mWindow->findChild<QTextEdit *>(paneName))
             rich->setCurrentCharFormat(plain);

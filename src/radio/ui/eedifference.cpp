@@ -122,7 +122,9 @@ bool EeDifference::saveToFile()
     if (!choice)
         return false;
     QString error;
-    if (!writePaneFile(*mText->document(), *choice, &error)) {
+    // The report is text the program wrote, file names and all: a name
+    // beyond Latin-1 makes the whole text file UTF-8, never a refusal.
+    if (!writePaneFile(*mText->document(), *choice, &error, BeyondLatin1::WholeFileAsUtf8)) {
         mMessages.show(QStringLiteral("The compare report could not be saved to \"%1\": %2").arg(choice->path, error),
                        Messages::Buttons::Ok, Messages::Icon::Warning);
         return false;

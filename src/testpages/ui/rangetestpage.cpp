@@ -91,20 +91,27 @@ QPlainTextEdit *transmitPane(QWidget *parent, const QString &objectName)
 }
 
 /// Reads a whole file of at most \a limit bytes; nothing when it can't,
-/// with \a tooLarge set when the file is larger than that.
-std::optional<QByteArray> readSmallFile(const QString &path, qsizetype limit, bool *tooLarge)
+/// with \a tooLarge set when the file is larger than that, or else the
+/// system's reason in \a reason.
+std::optional<QByteArray> readSmallFile(const QString &path, qsizetype limit, bool *tooLarge,
+                                        QString *reason = nullptr)
 {
     *tooLarge = false;
     QFile f(path);
-    if (path.isEmpty() || !f.open(QIODevice::ReadOnly))
+    const auto failed = [&] {
+        if (reason)
+            *reason = path.isEmpty() ? QStringLiteral("no file was chosen") : f.errorString();
         return std::nullopt;
+    };
+    if (path.isEmpty() || !f.open(QIODevice::ReadOnly))
+        return failed();
     if (f.size() > limit) {
         *tooLarge = true;
         return std::nullopt;
     }
     QByteArray bytes = f.read(limit + 1);
     if (f.error() != QFileDevice::NoError)
-        return std::nullopt;
+        return failed();
     if (bytes.size() > limit) { // it grew while we read it
         *tooLarge = true;
         return std::nullopt;
@@ -119,6 +126,13 @@ QString tooLargeMessage(const QString &file, const char *what, qsizetype limit)
         .arg(QFileInfo(file).fileName())
         .arg(limit / (1024 * 1024))
         .arg(QLocale(QLocale::English).toString(limit), QString::fromLatin1(what));
+}
+
+/// Why a script was not read: its name, and the system's reason.
+QString unreadableScriptMessage(const QString &fileName, const QString &reason)
+{
+    return QStringLiteral("The script %1 could not be read: %2.\r\nThe script was not loaded.")
+        .arg(fileName, reason);
 }
 
 } // namespace
@@ -535,10 +549,11 @@ bool RangeTestPage::loadScript(const QString &file, bool showErrors)
     // A script refused changes nothing: the script loaded before stays, with
     // its panes and its name.
     bool tooLarge = false;
-    const auto bytes = readSmallFile(file, kMaxScriptFileBytes, &tooLarge);
+    QString reason;
+    const auto bytes = readSmallFile(file, kMaxScriptFileBytes, &tooLarge, &reason);
     if (!bytes) {
         tellIf(showErrors, tooLarge ? tooLargeMessage(file, "script", kMaxScriptFileBytes)
-                                    : QString::fromLatin1(kReadError));
+                                    : unreadableScriptMessage(QFileInfo(file).fileName(), reason));
         return false;
     }
     const ScriptFileResult result = readScriptFile(*bytes);
