@@ -39,7 +39,8 @@ bool runUntil(const std::function<bool()> &done)
 }
 
 constexpr qsizetype kBurst = 32 * 1024;
-constexpr int kLimitMs = 100;
+constexpr qsizetype kPiece = 4 * 1024;
+constexpr int kLimitMs = 50;
 
 class RecordView : public bench::QuietRangeView
 {
@@ -57,8 +58,9 @@ struct Result
     bool found = false;
 };
 
-/// Runs one receive step of \a pattern while \a data arrive in bursts.
-Result measure(QTcpServer &server, const QByteArray &pattern, const QByteArray &data)
+/// Runs one receive step of \a pattern while \a data arrive, \a burst
+/// bytes at each pass of the event loop.
+Result measure(QTcpServer &server, const QByteArray &pattern, const QByteArray &data, qsizetype burst)
 {
     SharedState state;
     state.productIndex = QM7310;
@@ -86,8 +88,9 @@ Result measure(QTcpServer &server, const QByteArray &pattern, const QByteArray &
     QTimer sender;
     sender.setInterval(0);
     QObject::connect(&sender, &QTimer::timeout, peer.get(), [&, offset] {
-        peer->write(data.mid(*offset, kBurst));
-        *offset += kBurst;
+        peer->write(data.mid(*offset, burst));
+        peer->flush();
+        *offset += burst;
         if (*offset >= data.size())
             sender.stop();
     });
@@ -117,20 +120,36 @@ int main(int argc, char *argv[])
         std::printf("BENCH rangetest_scan_stall ratio=nan goal=1.0 error=no-local-server\n");
         return 1;
     }
-    const Result question = measure(server, QByteArray(65000, '?') + "X", QByteArray(130000, 'A') + "X");
     QByteArray sets;
     for (int i = 0; i < 20000; ++i)
         sets += "[AB]";
-    const Result set = measure(server, sets + "X", QByteArray(40000, 'A') + "X");
-    if (question.stallMs < 0 || set.stallMs < 0 || !question.found || !set.found) {
-        std::printf("BENCH rangetest_scan_stall ratio=nan goal=1.0 error=packet-not-found\n");
-        return 1;
+    struct Case
+    {
+        const char *name;
+        QByteArray pattern;
+        QByteArray data;
+        qsizetype burst;
+        Result result;
+    };
+    Case cases[] = {
+        {"question", QByteArray(65000, '?') + "X", QByteArray(130000, 'A') + "X", kBurst, {}},
+        {"set", sets + "X", QByteArray(40000, 'A') + "X", kBurst, {}},
+        {"question_4k", QByteArray(65000, '?') + "X", QByteArray(130000, 'A') + "X", kPiece, {}},
+        {"set_4k", sets + "X", QByteArray(40000, 'A') + "X", kPiece, {}},
+    };
+    qint64 worst = 0;
+    QByteArray detail;
+    for (Case &c : cases) {
+        c.result = measure(server, c.pattern, c.data, c.burst);
+        if (c.result.stallMs < 0 || !c.result.found) {
+            std::printf("BENCH rangetest_scan_stall ratio=nan goal=1.0 error=packet-not-found case=%s\n", c.name);
+            return 1;
+        }
+        worst = std::max(worst, c.result.stallMs);
+        detail += QByteArray(" ") + c.name + "_stall_ms=" + QByteArray::number(c.result.stallMs) + " " + c.name
+                  + "_ms=" + QByteArray::number(c.result.ms);
     }
-    const qint64 worst = std::max(question.stallMs, set.stallMs);
-    std::printf("BENCH rangetest_scan_stall ratio=%.3f goal=1.0 longest_stall_ms=%lld limit_ms=%d "
-                "question_stall_ms=%lld question_ms=%lld set_stall_ms=%lld set_ms=%lld\n",
-                double(worst) / kLimitMs, static_cast<long long>(worst), kLimitMs,
-                static_cast<long long>(question.stallMs), static_cast<long long>(question.ms),
-                static_cast<long long>(set.stallMs), static_cast<long long>(set.ms));
+    std::printf("BENCH rangetest_scan_stall ratio=%.3f goal=1.0 longest_stall_ms=%lld limit_ms=%d%s\n",
+                double(worst) / kLimitMs, static_cast<long long>(worst), kLimitMs, detail.constData());
     return 0;
 }

@@ -147,21 +147,28 @@ void PacketExchange::receive(int port, const QByteArray &pattern)
     scanner.setPattern(PingPattern(pattern));
 
     std::optional<PacketSplit> found;
-    const auto result = rangewaits::forData(mSession.links, rxTimeoutMs(o.rxTimeout), mSession.state.stopRequested,
-                                            [&] {
-                                                QByteArray &rx = mSession.links.rxBuffer(port);
-                                                if (!rx.isEmpty()) {
-                                                    if (apiFrames) {
-                                                        mSession.receiver.takeFrames(port);
-                                                    } else {
-                                                        received += rx;
-                                                        rx.clear();
-                                                    }
-                                                }
-                                                found = scanner.scan(received);
-                                                return found.has_value();
-                                            },
-                                            [&] { return scanner.hasWorkLeft(); });
+    rangewaits::Scan scan;
+    scan.take = [&] {
+        QByteArray &rx = mSession.links.rxBuffer(port);
+        if (!rx.isEmpty()) {
+            if (apiFrames) {
+                mSession.receiver.takeFrames(port);
+            } else {
+                received += rx;
+                rx.clear();
+            }
+        }
+        scanner.note(received);
+    };
+    scan.slice = [&](QDeadlineTimer until) {
+        found = scanner.scan(received, until);
+        return found.has_value();
+    };
+    scan.workLeft = [&] { return scanner.hasWorkLeft(); };
+    const auto result =
+        rangewaits::forScan(mSession.links, rxTimeoutMs(o.rxTimeout), mSession.state.stopRequested, scan);
+    if (result == Waiter::Result::Stopped)
+        return;
     // A packet found as the time ran out is a packet, not a time-out as well.
     if (found)
         record(port, *found, o, scanner.pattern().length());

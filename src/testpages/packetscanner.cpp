@@ -6,6 +6,45 @@ namespace veltrio {
 
 namespace {
 
+/// What one call may still do: bytes compared, and time, looked at every
+/// kWorkPerTimeCheck bytes once the first of them are done (so each call
+/// gets somewhere, however late it starts).
+class Allowance
+{
+public:
+    Allowance(qint64 work, QDeadlineTimer until, qint64 &compared)
+        : mWork(work), mUntil(until), mCompared(compared)
+    {
+    }
+
+    /// As PingPattern::findSegment, within what is left.
+    qsizetype find(const PingPattern &p, int s, QByteArrayView text, qsizetype from, qsizetype to, bool backward,
+                   qsizetype *resume)
+    {
+        for (;;) {
+            if (mWork <= 0 || (mStarted && mUntil.hasExpired())) {
+                *resume = from;
+                return PingPattern::kOutOfWork;
+            }
+            mStarted = true;
+            const qint64 given = qMin(mWork, PacketScanner::kWorkPerTimeCheck);
+            qint64 part = given;
+            const qsizetype at = p.findSegment(s, text, from, to, backward, &part, resume);
+            mWork -= given - part;
+            mCompared += given - part;
+            if (at != PingPattern::kOutOfWork)
+                return at;
+            from = *resume;
+        }
+    }
+
+private:
+    qint64 mWork;
+    QDeadlineTimer mUntil;
+    qint64 &mCompared;
+    bool mStarted = false;
+};
+
 /// The searches that split a text, each remembered with where it stopped,
 /// so a split that ran out of work goes on at the next call: the split is
 /// worked out again from the top, and every search it did before answers
@@ -15,8 +54,8 @@ class Finder
 {
 public:
     Finder(const PingPattern &p, QByteArrayView text, std::map<PacketScanner::SearchKey, PacketScanner::Search> &memo,
-           qint64 &work)
-        : p(p), text(text), mMemo(memo), mWork(work)
+           Allowance &allowance)
+        : p(p), text(text), mMemo(memo), mAllowance(allowance)
     {
     }
 
@@ -38,7 +77,7 @@ public:
         if (search.done)
             return search.result;
         qsizetype resume = 0;
-        const qsizetype at = p.findSegment(s, text, search.cursor, to, backward, &mWork, &resume);
+        const qsizetype at = mAllowance.find(p, s, text, search.cursor, to, backward, &resume);
         if (at == PingPattern::kOutOfWork) {
             search.cursor = resume;
             mSpent = true;
@@ -58,7 +97,7 @@ public:
 
 private:
     std::map<PacketScanner::SearchKey, PacketScanner::Search> &mMemo;
-    qint64 &mWork;
+    Allowance &mAllowance;
     bool mSpent = false;
 };
 
@@ -180,14 +219,22 @@ PacketSplit split(Finder &f)
 PacketSplit splitPacket(const PingPattern &p, QByteArrayView text)
 {
     std::map<PacketScanner::SearchKey, PacketScanner::Search> searches;
-    qint64 unlimited = std::numeric_limits<qint64>::max();
+    qint64 compared = 0;
+    Allowance unlimited(std::numeric_limits<qint64>::max(), QDeadlineTimer(QDeadlineTimer::Forever), compared);
     Finder f(p, text, searches, unlimited);
     return split(f);
+}
+
+PacketScanner::PacketScanner(const PingPattern &pattern)
+    : mPattern(pattern)
+{
+    reset();
 }
 
 void PacketScanner::setPattern(const PingPattern &pattern)
 {
     mPattern = pattern;
+    mCompared = 0;
     reset();
 }
 
@@ -195,46 +242,76 @@ void PacketScanner::reset()
 {
     mSegment = 0;
     mFrom = 0;
+    mLengthLeft = 0;
+    for (const PingPattern::Segment &segment : mPattern.segments())
+        mLengthLeft += segment.length;
     mSeen = 0;
+    mScanned = 0;
+    mArrivals.clear();
     mSplitSize = -1;
     mSearches.clear();
     mWorkLeft = false;
 }
 
-std::optional<PacketSplit> PacketScanner::scan(QByteArrayView text)
+void PacketScanner::note(QByteArrayView text)
 {
+    if (text.size() < mSeen)
+        reset(); // cut or replaced behind our back: look at it anew
+    if (text.size() == mSeen)
+        return;
+    mSeen = text.size();
+    // Once the packet is found, later bytes are the rest whenever they came.
+    if (mSplitSize < 0 && mSeen >= earliestEnd())
+        mArrivals.push_back(mSeen);
+}
+
+void PacketScanner::dropArrivalsBefore(qsizetype end)
+{
+    while (!mArrivals.empty() && mArrivals.front() < end)
+        mArrivals.pop_front();
+}
+
+std::optional<PacketSplit> PacketScanner::scan(QByteArrayView text, QDeadlineTimer until)
+{
+    note(text);
+    mScanned = mSeen;
     mWorkLeft = false;
     if (text.isEmpty())
         return std::nullopt;
-    if (text.size() < mSeen)
-        reset(); // cut or replaced behind our back: look at it anew
-    mSeen = text.size();
-    qint64 work = mWorkPerScan;
+    Allowance allowance(mWorkPerScan, until, mCompared);
     // The pattern is somewhere in the text when its segments are found one
-    // after the other; a segment not found yet is looked for only at the
-    // places that new bytes opened up.
+    // after the other, each as early as it fits: the last then ends where
+    // the earliest match ends. A segment not found yet is looked for only
+    // at the places that new bytes opened up.
     const QList<PingPattern::Segment> &segments = mPattern.segments();
     while (mSegment < segments.size()) {
         qsizetype resume = 0;
-        const qsizetype at = mPattern.findSegment(mSegment, text, mFrom, text.size(), false, &work, &resume);
+        const qsizetype at = allowance.find(mPattern, mSegment, text, mFrom, text.size(), false, &resume);
         if (at == PingPattern::kOutOfWork) {
             mFrom = resume;
             mWorkLeft = true;
+            dropArrivalsBefore(earliestEnd());
             return std::nullopt;
         }
         if (at < 0) {
             mFrom = qMax(mFrom, text.size() - segments[mSegment].length + 1);
+            dropArrivalsBefore(earliestEnd());
             return std::nullopt;
         }
         mFrom = at + segments[mSegment].length;
+        mLengthLeft -= segments[mSegment].length;
         ++mSegment;
     }
 
-    // The split is worked out on the text that held the packet; bytes that
-    // come while that takes more than one call stay for the next packet.
-    if (mSplitSize < 0)
-        mSplitSize = text.size();
-    Finder f(mPattern, text.first(mSplitSize), mSearches, work);
+    // The split is worked out on the text of the first arrival that held
+    // the packet, however many calls it took to find it there; bytes that
+    // came after that arrival stay for the next packet.
+    if (mSplitSize < 0) {
+        dropArrivalsBefore(earliestEnd());
+        mSplitSize = mArrivals.empty() ? text.size() : mArrivals.front();
+        mArrivals.clear();
+    }
+    Finder f(mPattern, text.first(mSplitSize), mSearches, allowance);
     PacketSplit out = split(f);
     if (f.spent()) {
         mWorkLeft = true;

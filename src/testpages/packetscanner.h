@@ -2,6 +2,9 @@
 
 #include "testpages/pingpattern.h"
 
+#include <QDeadlineTimer>
+
+#include <deque>
 #include <map>
 #include <optional>
 #include <tuple>
@@ -39,17 +42,25 @@ PacketSplit splitPacket(const PingPattern &pattern, QByteArrayView text);
 /// is new, so a long stream costs no repeated searches. After the text was
 /// cut or replaced, reset() starts over.
 ///
-/// One call compares at most workPerScan() bytes, so a long wildcard pattern
-/// against a long text never holds the window: a call that stops at that
-/// limit says so (hasWorkLeft()), and the next call goes on where it stopped.
+/// Each call that brings a longer text is an arrival. The answer is the one
+/// a whole search of the text at each arrival gives: the first arrival whose
+/// text holds the packet decides the packet and its split, and the bytes of
+/// later arrivals are the rest behind it.
+///
+/// One call compares at most workPerScan() bytes, and stops once its time
+/// is up, so a long wildcard pattern against a long text never holds the
+/// window: a call that stops at either limit says so (hasWorkLeft()), and
+/// the next call goes on where it stopped.
 class PacketScanner
 {
 public:
     /// Bytes compared in one call at most: a few milliseconds' work.
     static constexpr qint64 kDefaultWorkPerScan = qint64(1) << 21;
+    /// Bytes compared between two looks at the clock.
+    static constexpr qint64 kWorkPerTimeCheck = 4096;
 
     PacketScanner() = default;
-    explicit PacketScanner(const PingPattern &pattern) : mPattern(pattern) {}
+    explicit PacketScanner(const PingPattern &pattern);
 
     const PingPattern &pattern() const { return mPattern; }
     void setPattern(const PingPattern &pattern);
@@ -58,12 +69,21 @@ public:
     qint64 workPerScan() const { return mWorkPerScan; }
     void setWorkPerScan(qint64 bytes) { mWorkPerScan = qMax<qint64>(bytes, 1); }
 
+    /// Notes the arrival of \a text (longer than before) without looking
+    /// at it: a later scan() goes through it in its turn.
+    void note(QByteArrayView text);
     /// The split once \a text holds the packet; nothing before. An empty
     /// pattern is found in any text that is not empty, as an empty packet.
-    std::optional<PacketSplit> scan(QByteArrayView text);
-    /// The last scan() stopped at its limit with the text it had not looked
-    /// through: call again, without waiting for more bytes.
-    bool hasWorkLeft() const { return mWorkLeft; }
+    /// The call stops at its share of work, or after \a until has passed
+    /// (looked at every kWorkPerTimeCheck bytes, after the first of them).
+    std::optional<PacketSplit> scan(QByteArrayView text,
+                                    QDeadlineTimer until = QDeadlineTimer(QDeadlineTimer::Forever));
+    /// There is work left on the text given so far: the last scan() stopped
+    /// at a limit, or bytes were noted that no scan() has looked at yet.
+    /// Call again, without waiting for more bytes.
+    bool hasWorkLeft() const { return mWorkLeft || mSeen > mScanned; }
+    /// The bytes compared since the pattern was set.
+    qint64 compared() const { return mCompared; }
 
     /// A search of the split, by segment, first and last position, direction.
     using SearchKey = std::tuple<int, qsizetype, qsizetype, bool>;
@@ -75,13 +95,25 @@ public:
     };
 
 private:
+    /// The least end a match can have from what the search has ruled out.
+    qsizetype earliestEnd() const { return mFrom + mLengthLeft; }
+    /// Forgets the arrivals that end before any match can.
+    void dropArrivalsBefore(qsizetype end);
+
     PingPattern mPattern;
-    int mSegment = 0;        ///< the segment being looked for
-    qsizetype mFrom = 0;     ///< where it may start at the earliest
-    qsizetype mSeen = 0;     ///< text size at the last call
+    int mSegment = 0;          ///< the segment being looked for
+    qsizetype mFrom = 0;       ///< where it may start at the earliest
+    qsizetype mLengthLeft = 0; ///< the length of it and of the segments after it
+    qsizetype mSeen = 0;       ///< text size at the last arrival
+    qsizetype mScanned = 0;    ///< text size at the last scan()
+    /// The sizes of the arrivals that may yet be the first to hold the
+    /// packet, in order; once it is found, the first that holds it is the
+    /// text the split is worked out on.
+    std::deque<qsizetype> mArrivals;
     qsizetype mSplitSize = -1; ///< the text the split is worked out on, once the packet is in it
     std::map<SearchKey, Search> mSearches; ///< the split's searches so far
     qint64 mWorkPerScan = kDefaultWorkPerScan;
+    qint64 mCompared = 0;
     bool mWorkLeft = false;
 };
 

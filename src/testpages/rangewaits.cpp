@@ -21,22 +21,52 @@ bool pause(int ms, const Flag &stop)
     return w.sleep() != Waiter::Result::Stopped;
 }
 
-Waiter::Result forData(TransactionLink &links, int deadlineMs, const Flag &stop, const std::function<bool()> &done,
-                       const std::function<bool()> &workLeft)
+Waiter::Result forData(TransactionLink &links, int deadlineMs, const Flag &stop, const std::function<bool()> &done)
 {
-    QTimer again;
-    again.setSingleShot(true);
     Waiter w(deadlineMs);
     w.wakeOn(&links, &TransactionLink::rxAppended);
-    w.wakeOn(&again, &QTimer::timeout);
     w.stopOn(&stop);
-    return w.wait([&] {
-        if (done())
-            return true;
-        if (workLeft && workLeft())
-            again.start(0);
-        return false;
+    return w.wait(done);
+}
+
+Waiter::Result forScan(TransactionLink &links, int deadlineMs, const Flag &stop, const Scan &scan)
+{
+    // A slice marks its pass of the event loop as used; the next pass,
+    // told by a timer of no delay, frees it and goes on with what is left.
+    bool sliced = false;
+    QTimer nextPass;
+    nextPass.setSingleShot(true);
+    QObject::connect(&nextPass, &QTimer::timeout, &nextPass, [&] { sliced = false; });
+    bool found = false;
+    auto slice = [&] {
+        if (sliced || stop.isOn() || !scan.workLeft())
+            return found;
+        sliced = true;
+        nextPass.start(0);
+        found = scan.slice(QDeadlineTimer(kScanSliceMs, Qt::PreciseTimer));
+        return found;
+    };
+
+    Waiter w(deadlineMs);
+    w.wakeOn(&links, &TransactionLink::rxAppended);
+    w.wakeOn(&nextPass, &QTimer::timeout);
+    w.stopOn(&stop);
+    const Waiter::Result result = w.wait([&] {
+        scan.take();
+        return slice();
     });
+    if (result != Waiter::Result::Expired || !scan.workLeft())
+        return result;
+
+    // What came before the deadline is judged whole, as it would have been
+    // had every arrival been looked through at once.
+    Waiter rest(-1);
+    rest.wakeOn(&nextPass, &QTimer::timeout);
+    rest.stopOn(&stop);
+    const Waiter::Result finished = rest.wait([&] { return !stop.isOn() && (slice() || !scan.workLeft()); });
+    if (finished == Waiter::Result::Stopped)
+        return finished;
+    return found ? Waiter::Result::Done : Waiter::Result::Expired;
 }
 
 Waiter::Result polling(int deadlineMs, const Flag &stop, const std::function<bool()> &done, int intervalMs)

@@ -2,6 +2,8 @@
 
 #include "base/waiter.h"
 
+#include <QDeadlineTimer>
+
 #include <functional>
 
 namespace veltrio {
@@ -20,11 +22,33 @@ void yieldOnce(const Flag &stop);
 bool pause(int ms, const Flag &stop);
 
 /// Until \a done (tested whenever bytes arrive on either link), the
-/// deadline or a stop. While \a workLeft answers true after a test, \a done
-/// is tested again at the next pass of the event loop, bytes or not: a test
-/// that does its work in parts lets the window run between them.
-Waiter::Result forData(TransactionLink &links, int deadlineMs, const Flag &stop,
-                       const std::function<bool()> &done, const std::function<bool()> &workLeft = {});
+/// deadline or a stop.
+Waiter::Result forData(TransactionLink &links, int deadlineMs, const Flag &stop, const std::function<bool()> &done);
+
+/// How long the one slice of a scan in a pass of the event loop may hold
+/// the window.
+constexpr int kScanSliceMs = 10;
+
+/// A scan of arriving bytes that does its work in slices.
+struct Scan
+{
+    /// Takes the bytes that arrived into the text under scan (an arrival).
+    std::function<void()> take;
+    /// Looks through the text taken for at most one slice, to the time
+    /// given; true once it found what it looks for.
+    std::function<bool(QDeadlineTimer until)> slice;
+    /// The text taken holds work that no slice has done yet.
+    std::function<bool()> workLeft;
+};
+
+/// Until \a scan finds what it looks for, the deadline or a stop. Bytes are
+/// taken whenever they arrive; at most one slice runs in each pass of the
+/// event loop, so many arrivals in one pass hold the window no longer than
+/// one. When the deadline passes with work left, the bytes taken by then
+/// are looked through to the end, slice by slice, before the wait gives
+/// Expired (Done when they hold it); bytes that arrive after the deadline
+/// are not taken. A stop ends it at once.
+Waiter::Result forScan(TransactionLink &links, int deadlineMs, const Flag &stop, const Scan &scan);
 
 /// Until \a done, tested every \a intervalMs (a modem line, the output
 /// count: nothing signals them), the deadline or a stop.

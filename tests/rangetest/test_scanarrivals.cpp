@@ -1,0 +1,348 @@
+// The scanner against the plainest reading of a receive: at each arrival,
+// one whole search of everything received so far; the first arrival whose
+// text holds the packet decides the packet and its split, and what came
+// after it is the rest. However the bytes arrive and however little one
+// call may do, the scanner must give just that.
+#include "testpages/packetscanner.h"
+#include "testpages/pingpattern.h"
+
+#include <QDeadlineTimer>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <optional>
+#include <random>
+
+using namespace veltrio;
+
+namespace {
+
+/// The text has a stretch that matches the whole pattern: every stretch
+/// tried, or for a long text the pattern between two stars matched whole.
+bool holds(const PingPattern &p, QByteArrayView text, const QByteArray &patternText)
+{
+    if (text.size() > 40)
+        return PingPattern(QByteArray("*") + patternText + "*").matches(text);
+    for (qsizetype i = 0; i <= text.size(); ++i) {
+        for (qsizetype j = i; j <= text.size(); ++j) {
+            if (p.matches(text.sliced(i, j - i)))
+                return true;
+        }
+    }
+    return false;
+}
+
+/// The four cases of a split read off whole-text matches of every front,
+/// back and stretch, in the order the cases are tried.
+PacketSplit splitByTrying(const PingPattern &p, QByteArrayView a)
+{
+    const qsizetype n = a.size();
+    PacketSplit out;
+    if (p.matches(a)) {
+        out.kind = PacketSplit::Exact;
+        out.packet = n;
+        return out;
+    }
+    for (qsizetype j = n - 1; j >= 0; --j) {
+        if (p.matches(a.first(j))) {
+            out.kind = PacketSplit::PacketThenMore;
+            out.packet = j;
+            out.rest = n - j;
+            return out;
+        }
+    }
+    for (qsizetype i = 1; i <= n; ++i) {
+        if (p.matches(a.sliced(i))) {
+            out.kind = PacketSplit::TextThenPacket;
+            out.unexpected = i;
+            out.packet = n - i;
+            return out;
+        }
+    }
+    out.kind = PacketSplit::TextPacketText;
+    for (qsizetype i = 0; i <= n; ++i) {
+        for (qsizetype j = n; j >= i; --j) {
+            if (p.matches(a.sliced(i, j - i))) {
+                out.unexpected = i;
+                out.packet = j - i;
+                out.rest = n - j;
+                return out;
+            }
+        }
+    }
+    return out;
+}
+
+/// What the reference gives: the split at the first arrival whose text
+/// holds the packet, with the bytes up to \a sizeNow as its rest; nothing
+/// when no arrival holds it.
+std::optional<PacketSplit> reference(const QByteArray &patternText, const QByteArray &text,
+                                     const QList<qsizetype> &arrivals, qsizetype sizeNow)
+{
+    const PingPattern p(patternText);
+    for (const qsizetype size : arrivals) {
+        if (size > sizeNow)
+            break;
+        const QByteArrayView at = QByteArrayView(text).first(size);
+        if (size == 0 || !holds(p, at, patternText))
+            continue;
+        PacketSplit s = splitPacket(p, at);
+        const qsizetype later = sizeNow - size;
+        if (later > 0) {
+            s.rest += later;
+            if (s.kind == PacketSplit::Exact)
+                s.kind = PacketSplit::PacketThenMore;
+            else if (s.kind == PacketSplit::TextThenPacket)
+                s.kind = PacketSplit::TextPacketText;
+        }
+        return s;
+    }
+    return std::nullopt;
+}
+
+std::string describe(const QByteArray &pattern, const QByteArray &text, const QList<qsizetype> &arrivals)
+{
+    std::string out = "pattern '" + pattern.toStdString() + "' text '" + text.toStdString() + "' arrivals";
+    for (const qsizetype a : arrivals)
+        out += " " + std::to_string(a);
+    return out;
+}
+
+void expectSameSplit(const PacketSplit &got, const PacketSplit &want, const std::string &what)
+{
+    EXPECT_EQ(got.kind, want.kind) << what;
+    EXPECT_EQ(got.unexpected, want.unexpected) << what;
+    EXPECT_EQ(got.packet, want.packet) << what;
+    EXPECT_EQ(got.rest, want.rest) << what;
+    EXPECT_EQ(got.isError(), want.isError()) << what;
+}
+
+/// Feeds \a text to a scanner in \a arrivals (growing sizes), the way a
+/// receive does: each arrival is scanned, or only noted to be scanned
+/// later; a call may stop at a share of work drawn from \a budgets, and
+/// some calls are given no time at all. Compares what it finds with the
+/// reference.
+template<typename Rng>
+void feedAndCompare(const QByteArray &patternText, const QByteArray &text, const QList<qsizetype> &arrivals,
+                    Rng &rng, qint64 maxBudget)
+{
+    const PingPattern pattern(patternText);
+    const std::string what = describe(patternText, text, arrivals);
+    PacketScanner scanner{pattern};
+    std::uniform_int_distribution<qint64> budget(1, maxBudget);
+    std::uniform_int_distribution<int> coin(0, 3);
+    auto scanOnce = [&](QByteArrayView now) {
+        scanner.setWorkPerScan(budget(rng));
+        // Now and then a call whose time is up: it does one share and stops.
+        const QDeadlineTimer until = coin(rng) == 0 ? QDeadlineTimer(0) : QDeadlineTimer(QDeadlineTimer::Forever);
+        return scanner.scan(now, until);
+    };
+
+    std::optional<PacketSplit> found;
+    qsizetype sizeAtFound = -1;
+    for (const qsizetype size : arrivals) {
+        const QByteArrayView now = QByteArrayView(text).first(size);
+        if (coin(rng) == 0) {
+            scanner.note(now); // arrives while another arrival's slice has run
+            continue;
+        }
+        found = scanOnce(now);
+        // Sometimes the work left is done before the next bytes come.
+        for (int more = coin(rng); !found && more > 0 && scanner.hasWorkLeft(); --more)
+            found = scanOnce(now);
+        if (found) {
+            sizeAtFound = size;
+            break;
+        }
+    }
+    for (int calls = 0; !found && calls < 10000000; ++calls) {
+        found = scanOnce(text);
+        if (found)
+            sizeAtFound = text.size();
+        else if (!scanner.hasWorkLeft())
+            break;
+    }
+
+    const std::optional<PacketSplit> want = reference(patternText, text, arrivals, qMax(sizeAtFound, text.size()));
+    ASSERT_EQ(found.has_value(), want.has_value()) << what;
+    if (!found)
+        return;
+    // Found no later than the bytes were all there, never before the reference.
+    const std::optional<PacketSplit> wantAtFound = reference(patternText, text, arrivals, sizeAtFound);
+    ASSERT_TRUE(wantAtFound.has_value()) << what << " found at " << sizeAtFound;
+    expectSameSplit(*found, *wantAtFound, what);
+}
+
+/// A random pattern from pieces that cover the pattern language.
+template<typename Rng>
+QByteArray randomPattern(Rng &rng, int maxPieces)
+{
+    static const char *const pieces[] = {"A",    "A",    "B",   "B",   "?",   "*", "#",
+                                         "1",    "[AB]", "[!A]", "[?]", "[*]", "["};
+    std::uniform_int_distribution<int> count(0, maxPieces);
+    std::uniform_int_distribution<int> pick(0, int(std::size(pieces)) - 1);
+    QByteArray out;
+    for (int i = count(rng); i > 0; --i)
+        out += pieces[pick(rng)];
+    return out;
+}
+
+template<typename Rng>
+QByteArray randomText(Rng &rng, int maxSize)
+{
+    static const char alphabet[] = {'A', 'A', 'A', 'B', 'B', '1', '?', '*', '['};
+    std::uniform_int_distribution<int> size(0, maxSize);
+    std::uniform_int_distribution<int> pick(0, int(std::size(alphabet)) - 1);
+    QByteArray out;
+    for (int i = size(rng); i > 0; --i)
+        out += alphabet[pick(rng)];
+    return out;
+}
+
+/// Growing sizes that end with the whole text: where the bytes came apart.
+template<typename Rng>
+QList<qsizetype> randomArrivals(Rng &rng, qsizetype size)
+{
+    std::uniform_int_distribution<int> count(0, 5);
+    QList<qsizetype> cuts;
+    for (int i = count(rng); i > 0 && size > 0; --i)
+        cuts.append(std::uniform_int_distribution<qsizetype>(0, size - 1)(rng));
+    cuts.append(size);
+    std::sort(cuts.begin(), cuts.end());
+    cuts.erase(std::unique(cuts.begin(), cuts.end()), cuts.end());
+    return cuts;
+}
+
+} // namespace
+
+TEST(PacketScannerArrivals, SplitByTryingAgreesWithTheWholeScan)
+{
+    // The whole scan is the reference below: first it is held against the
+    // cases read off whole-text matches of every front, back and stretch.
+    std::mt19937 rng(24031);
+    for (int round = 0; round < 20000; ++round) {
+        const QByteArray patternText = randomPattern(rng, 6);
+        const PingPattern pattern(patternText);
+        const QByteArray text = randomText(rng, 14);
+        if (text.isEmpty() || !holds(pattern, text, patternText))
+            continue;
+        const std::string what = describe(patternText, text, {});
+        expectSameSplit(splitPacket(pattern, text), splitByTrying(pattern, text), what);
+        if (HasFailure())
+            return;
+    }
+}
+
+TEST(PacketScannerArrivals, RandomPatternsArrivalsAndSharesGiveWhatTheWholeScanGives)
+{
+    std::mt19937 rng(3101);
+    for (int round = 0; round < 20000; ++round) {
+        const QByteArray pattern = randomPattern(rng, 6);
+        const QByteArray text = randomText(rng, 16);
+        feedAndCompare(pattern, text, randomArrivals(rng, text.size()), rng, round % 3 == 0 ? 200 : 12);
+        if (HasFailure())
+            return;
+    }
+}
+
+TEST(PacketScannerArrivals, LongPatternsAndTextsInManyArrivals)
+{
+    // Longer stretches between the stars, so a segment is still being looked
+    // for, or the split still worked out, when more bytes come.
+    std::mt19937 rng(7310);
+    for (int round = 0; round < 2000; ++round) {
+        QByteArray pattern;
+        std::uniform_int_distribution<int> run(0, 40);
+        std::uniform_int_distribution<int> coin(0, 2);
+        const int parts = std::uniform_int_distribution<int>(1, 3)(rng);
+        for (int i = 0; i < parts; ++i) {
+            if (coin(rng) == 0 || i > 0)
+                pattern += "*";
+            for (int k = run(rng); k > 0; --k)
+                pattern += coin(rng) == 0 ? "[AB]" : "A";
+            pattern += coin(rng) == 0 ? "B" : "?";
+        }
+        if (coin(rng) == 0)
+            pattern += "*";
+        QByteArray text;
+        for (int k = std::uniform_int_distribution<int>(0, 300)(rng); k > 0; --k)
+            text += coin(rng) == 0 ? 'B' : 'A';
+        QList<qsizetype> arrivals;
+        for (qsizetype at = 0; at < text.size();) {
+            at = qMin(text.size(), at + std::uniform_int_distribution<qsizetype>(1, 60)(rng));
+            arrivals.append(at);
+        }
+        if (arrivals.isEmpty())
+            arrivals.append(0);
+        feedAndCompare(pattern, text, arrivals, rng, 300);
+        if (HasFailure())
+            return;
+    }
+}
+
+TEST(PacketScannerArrivals, TheFirstArrivalThatHoldsThePacketDecidesIt)
+{
+    QByteArray longA(2000, 'A');
+    struct Case
+    {
+        const char *name;
+        QByteArray pattern;
+        QList<QByteArray> arrivals; ///< the bytes of each arrival
+        qint64 work;                ///< bytes one call may compare
+        PacketSplit::Kind kind;
+        qsizetype unexpected, packet, rest;
+    };
+    using K = PacketSplit::Kind;
+    const Case cases[] = {
+        {"A*B in AB then B", "A*B", {"AB", "B"}, 1, K::PacketThenMore, 0, 2, 1},
+        {"2,000 A then B*C", longA + "B*C", {QByteArray(5000, 'A') + "BC", "C"},
+         PacketScanner::kDefaultWorkPerScan, K::TextPacketText, 3000, 2002, 1},
+        {"9,999 A then B, a second packet behind", QByteArray(9999, 'A') + "B",
+         {QByteArray(10001, 'A') + QByteArray(9999, 'A') + "B", QByteArray(9999, 'A') + "B"},
+         PacketScanner::kDefaultWorkPerScan, K::TextPacketText, 10001, 10000, 10000},
+    };
+    for (const Case &c : cases) {
+        PacketScanner scanner{PingPattern(c.pattern)};
+        scanner.setWorkPerScan(c.work);
+        QByteArray text;
+        std::optional<PacketSplit> found;
+        for (const QByteArray &bytes : c.arrivals) {
+            text += bytes;
+            found = scanner.scan(text); // one call for each arrival
+        }
+        for (int calls = 0; !found && scanner.hasWorkLeft() && calls < 10000000; ++calls)
+            found = scanner.scan(text);
+        ASSERT_TRUE(found) << c.name;
+        EXPECT_EQ(found->kind, c.kind) << c.name;
+        EXPECT_EQ(found->unexpected, c.unexpected) << c.name;
+        EXPECT_EQ(found->packet, c.packet) << c.name;
+        EXPECT_EQ(found->rest, c.rest) << c.name;
+    }
+}
+
+TEST(PacketScannerArrivals, CallWhoseTimeIsUpDoesOneShareAndGoesOnNextTime)
+{
+    // However large its share of comparisons, a call that is out of time
+    // stops after one look at the clock's worth, and calls like it still
+    // come to the whole scan's split.
+    QByteArray pattern;
+    for (int i = 0; i < 300; ++i)
+        pattern += "[AB]";
+    pattern += "X";
+    const QByteArray text = QByteArray(600, 'A') + "X";
+    PacketScanner scanner{PingPattern(pattern)};
+    scanner.setWorkPerScan(qint64(1) << 40);
+    std::optional<PacketSplit> found = scanner.scan(text, QDeadlineTimer(0));
+    EXPECT_FALSE(found);
+    EXPECT_TRUE(scanner.hasWorkLeft());
+    EXPECT_LE(scanner.compared(), PacketScanner::kWorkPerTimeCheck + 301);
+    int calls = 1;
+    while (!found && scanner.hasWorkLeft()) {
+        found = scanner.scan(text, QDeadlineTimer(0));
+        ++calls;
+    }
+    ASSERT_TRUE(found);
+    EXPECT_GT(calls, 10);
+    expectSameSplit(*found, splitPacket(PingPattern(pattern), text), "300 [AB] then X");
+}
