@@ -74,7 +74,7 @@ public:
 
     QByteArray soup(int maxLength, bool newlines)
     {
-        static const char *const pieces[] = {
+        static const char *const tokens[] = {
             "a", "b", "A", "F", "x", "U", "0", "7", "9", " ", " ", "\t", "\"", "\\", ";", ",", ",", "=", "%", "%2",
             "%41", "%U00e9", "@", "@@", "[", "]", "/", "(", ")", "\xC3\xA9", "\xD6", "\\x4", "\\0", "\\n", "\\\"",
             "\\\\", "@ByteArray(", "@Invalid()", "@String(", "General", "\xEF\xBB\xBF"};
@@ -84,7 +84,7 @@ public:
             if (newlines && pick(12) == 0)
                 out += lineEnd();
             else
-                out += pieces[pick(int(std::size(pieces)))];
+                out += tokens[pick(int(std::size(tokens)))];
         }
         return out;
     }
