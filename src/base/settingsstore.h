@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/writtenvalue.h"
+
 #include <QSet>
 #include <QSettings>
 #include <QString>
@@ -12,6 +14,8 @@ namespace veltrio {
 /// under the application name "Veltrio OEM.exe", kept in an INI file.
 /// Key names are matched without regard to case: "check30" and "Check30"
 /// are the same key, and a write replaces whichever spelling is stored.
+/// A write changes only the lines of the keys it sets or removes: every
+/// other line of the file stays as it was, byte for byte (settingsformat.h).
 class SettingsStore
 {
 public:
@@ -32,29 +36,14 @@ public:
     bool sync();
 
     /// A value read from its line in the file exactly as it was written.
-    struct Written
-    {
-        enum class State { Absent, Exact, Unreadable };
-        State state = State::Absent;
-        QString value;  ///< Exact: the value
-        QString reason; ///< Unreadable: why, e.g. "it starts or ends with a blank"
-    };
-    /// Reads \a key as the line in the file has it, for values that must not
-    /// be changed on the way (a password). The INI reader splits a value at
-    /// commas, cuts it at a semicolon and trims blanks; this takes the text
-    /// after "=" as it stands instead, commas, semicolons and "=" included.
-    /// In it \\ stands for a backslash and \" for a double quote (the way the
-    /// store writes them); a value between double quotes may start or end
-    /// with blanks; "@@" at the start stands for "@". A value that cannot be
-    /// read exactly is Unreadable, with the reason: unquoted with a blank at
-    /// either end, any other backslash, a bare double quote, a control
-    /// character, a single leading "@", text after the closing quote, or the
-    /// key written more than once.
-    ///
-    /// A value read exactly replaces the INI reader's one in the store, so
-    /// the next time the file is written it is kept (in the store's own
-    /// form, which reads back the same). A value written through this store
-    /// is taken as it was written.
+    using Written = WrittenValue;
+    /// Reads \a key as its line in the file has it (see WrittenValue::read),
+    /// for values that must not be changed on the way (a password): the text
+    /// after "=" as it stands, where the INI reader would split it at commas,
+    /// cut it at a semicolon and trim blanks. The line is found by the same
+    /// reader as every other setting, in the file as it is on disk now. A
+    /// value written through this store in this run is taken as it was
+    /// written.
     Written readAsWritten(const QString &section, const QString &key);
 
     QString fileName() const { return mSettings->fileName(); }

@@ -41,6 +41,7 @@ GatewaySettings GatewaySettings::read(SettingsStore *store, QStringList *badKeys
 
     const SettingsStore::Written password = store->readAsWritten(section, QString::fromLatin1(kPasswordKey));
     QString reason = password.reason;
+    bool aboutTheLine = password.aboutTheLine;
     if (password.state == SettingsStore::Written::State::Exact) {
         const bool latin1 = std::all_of(password.value.begin(), password.value.end(),
                                         [](QChar c) { return c.unicode() < 256; });
@@ -48,13 +49,15 @@ GatewaySettings GatewaySettings::read(SettingsStore *store, QStringList *badKeys
             reason = QStringLiteral("it holds a character that is not Latin-1");
         else if (password.value.size() > addp::kMaxPassword)
             reason = QStringLiteral("it is longer than %1 characters").arg(addp::kMaxPassword);
+        if (!reason.isEmpty() && password.line > 0)
+            reason += QStringLiteral(" (line %1)").arg(password.line);
         else
             s.password = password.value.toLatin1();
     }
     if (!reason.isEmpty()) {
         s.password.clear();
         s.passwordProblem = gatewaytexts::passwordUnusable(QString::fromLatin1(kPasswordKey), section,
-                                                           store->fileName(), reason);
+                                                           store->fileName(), reason, aboutTheLine);
     }
     return s;
 }

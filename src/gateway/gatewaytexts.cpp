@@ -28,12 +28,18 @@ QString saveFailed(const QString &gatewayAnswer)
     return text;
 }
 
-QString passwordUnusable(const QString &key, const QString &section, const QString &file, const QString &reason)
+QString passwordUnusable(const QString &key, const QString &section, const QString &file, const QString &reason,
+                         bool aboutTheLine)
 {
-    return QStringLiteral("The setting \"%1\" in section \"%2\" of %3 cannot be used as it is written: %4.\r\n"
-                          "Nothing was sent to the Lanquay. Write the password between double quotes, with \\\" for "
-                          "a double quote and \\\\ for a backslash in it, for example %1=\"my;pass, word\".")
-        .arg(key, section, file, reason);
+    QString text = QStringLiteral("The setting \"%1\" in section \"%2\" of %3 cannot be used as it is written: "
+                                  "%4.\r\nNothing was sent to the Lanquay.")
+                       .arg(key, section, file, reason);
+    if (!aboutTheLine) {
+        text += QStringLiteral(" Write the password between double quotes, with \\\" for a double quote and \\\\ "
+                               "for a backslash in it, for example %1=\"my;pass, word\".")
+                    .arg(key);
+    }
+    return text;
 }
 
 QString rebootRefused(const QString &gatewayAnswer)

@@ -25,9 +25,12 @@ QString searchFailed(int code, const QString &reason);
 /// The failure of a set: "Failed to communicate with Lanquay." CR LF "Make
 /// sure ..." and, when the gateway said why, a line with its answer.
 QString saveFailed(const QString &gatewayAnswer);
-/// A password setting that is not used, and how to write one: \a reason
-/// says what is wrong with the line of \a key in \a section of \a file.
-QString passwordUnusable(const QString &key, const QString &section, const QString &file, const QString &reason);
+/// A password setting that is not used: \a reason says what is wrong with
+/// the line of \a key in \a section of \a file. Unless the reason is
+/// \a aboutTheLine (its spelling, its line end, another line), it is
+/// followed by how to write such a password.
+QString passwordUnusable(const QString &key, const QString &section, const QString &file, const QString &reason,
+                         bool aboutTheLine = false);
 /// A restart the gateway refused: the new settings are not in effect, and
 /// a line with its answer when it gave one.
 QString rebootRefused(const QString &gatewayAnswer);

@@ -28,13 +28,23 @@ bool isClosing(QChar c)
     return QStringLiteral(")]}\uFF09\u3011").contains(c);
 }
 
-/// The locale's long time format without its time zone: the time with
-/// seconds, as the archive has always shown it. The zone goes together with
-/// the blanks and brackets around it ("H:mm:ss (t)" gives "H:mm:ss"); text
-/// in quotes is left as it is.
-QString longTimeFormat(const QLocale &locale)
+/// True for a letter that QTime formatting writes as it stands: any ASCII
+/// letter but h H m s z a A t, and p or P unless it follows a or A ("ap").
+bool isLiteralLetter(QChar c, QChar before)
 {
-    const QString format = locale.timeFormat(QLocale::LongFormat);
+    if (c.unicode() > 0x7F || !c.isLetter())
+        return false;
+    if (QStringLiteral("hHmszaAt").contains(c))
+        return false;
+    const bool ampm = (c == QLatin1Char('p') || c == QLatin1Char('P'))
+        && (before == QLatin1Char('a') || before == QLatin1Char('A'));
+    return !ampm;
+}
+
+} // namespace
+
+QString archiveTimeForm(const QString &format)
+{
     QString out;
     for (qsizetype i = 0; i < format.size();) {
         const QChar c = format.at(i);
@@ -56,6 +66,10 @@ QString longTimeFormat(const QLocale &locale)
             i = end;
             continue;
         }
+        // A pattern letter Qt does not know (the day period "B") would be
+        // written as it stands: the form can't be used.
+        if (isLiteralLetter(c, i > 0 ? format.at(i - 1) : QChar()))
+            return QString();
         if (c != QLatin1Char('t')) {
             out += c;
             ++i;
@@ -74,6 +88,8 @@ QString longTimeFormat(const QLocale &locale)
     }
     return out.trimmed();
 }
+
+namespace {
 
 /// \a text as the field to write, or \a fixed when \a text would split the
 /// line's fields or can't be written in Latin-1.
@@ -116,8 +132,9 @@ QByteArray archiveLine(const EepromImage &image, const QDateTime &when, const QS
     const QTime time = when.time();
     line.append(fieldText(locale.toString(date, QLocale::ShortFormat), date.toString(QStringLiteral("yyyy-MM-dd"))))
         .append(',');
-    line.append(fieldText(locale.toString(time, longTimeFormat(locale)), time.toString(QStringLiteral("HH:mm:ss"))))
-        .append(',');
+    const QString timeForm = archiveTimeForm(locale.timeFormat(QLocale::LongFormat));
+    const QString timeText = timeForm.isEmpty() ? QString() : locale.toString(time, timeForm);
+    line.append(fieldText(timeText, time.toString(QStringLiteral("HH:mm:ss")))).append(',');
     line.append(flat.toLatin1()).append("\r\n");
     return line;
 }

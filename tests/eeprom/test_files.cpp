@@ -281,13 +281,53 @@ TEST(EepromArchive, DateAndTimeInTheSystemsFormsOrFixedWhenTheyCannotStandInTheL
         EXPECT_EQ(fields[256], c.date) << c.locale.name().toStdString();
         EXPECT_EQ(fields[257], c.time) << c.locale.name().toStdString();
     }
-    // "Bh:mm:ss [t]": no empty brackets left behind.
-    const QByteArray taiwan
-        = archiveLine(image, when, QStringLiteral("x"), QLocale(QLocale::Chinese, QLocale::TraditionalChineseScript, QLocale::Taiwan))
-              .chopped(2)
-              .split(',')
-              .value(257);
-    EXPECT_TRUE(taiwan.endsWith("17:08:09")) << taiwan.constData();
+}
+
+TEST(EepromArchive, ATimeFormWithALetterQtDoesNotKnowIsWrittenFixed)
+{
+    // Qt writes a pattern letter it does not know as it stands: zh_TW's day
+    // period "B" came out as "B17:08:09". Letters Qt knows, and quoted ones,
+    // keep the locale's form.
+    EepromImage image;
+    const QDateTime when(QDate(2024, 3, 5), QTime(17, 8, 9));
+    struct Case
+    {
+        QLocale locale;
+        QByteArray time;
+    };
+    const Case cases[] = {
+        {QLocale(QLocale::Chinese, QLocale::TraditionalChineseScript, QLocale::Taiwan), "17:08:09"}, // "Bh:mm:ss [t]"
+        {QLocale(QLocale::English, QLocale::UnitedStates), "5:08:09 PM"},                       // "h:mm:ss AP t"
+        {QLocale(QLocale::French, QLocale::Canada), "17 h 08 min 09 s"}, // "HH 'h' mm 'min' ss 's' t"
+        {QLocale(QLocale::Finnish, QLocale::Finland), "17.08.09"},
+        {QLocale(QLocale::German, QLocale::Germany), "17:08:09"},
+    };
+    for (const Case &c : cases) {
+        const QList<QByteArray> fields = archiveLine(image, when, QStringLiteral("x"), c.locale).chopped(2).split(',');
+        ASSERT_EQ(fields.size(), 259) << c.locale.name().toStdString();
+        EXPECT_EQ(fields[257], c.time) << c.locale.name().toStdString();
+    }
+
+    struct Form
+    {
+        const char *format;
+        const char *form; ///< empty: HH:mm:ss is written instead
+    };
+    const Form forms[] = {
+        {"Bh:mm:ss [t]", ""},
+        {"h:mm:ss B", ""},
+        {"HH:mm:ss x", ""},
+        {"H:mm:ss p", ""},       // a p on its own is no time letter
+        {"H:mm:ss 'B'", "H:mm:ss 'B'"},
+        {"h:mm:ss ap", "h:mm:ss ap"},
+        {"h:mm:ss AP t", "h:mm:ss AP"},
+        {"HH 'h' mm 'min' ss 's' t", "HH 'h' mm 'min' ss 's'"},
+        {"H:mm:ss (t)", "H:mm:ss"},
+        {"H\u6642mm\u5206ss\u79d2 t", "H\u6642mm\u5206ss\u79d2"}, // letters beyond ASCII are text
+    };
+    for (const Form &f : forms) {
+        EXPECT_EQ(archiveTimeForm(QString::fromUtf8(f.format)), QString::fromUtf8(f.form)) << f.format;
+    }
 }
 
 TEST(EepromArchive, FirstReadStartsTheFileAndWritesAddLines)

@@ -385,17 +385,22 @@ TEST(NetworkParameters, APasswordWrittenByHandIsSentExactlyAsWrittenOrRefused)
 {
     struct Case
     {
-        QByteArray line;
+        QByteArray line; ///< line 4 of the file, after the section and the two keys of the test
         QByteArray sent;  ///< what goes onto the wire; empty: refused
         const char *reason;
+        bool aboutTheLine;
     };
     const Case cases[] = {
-        {"DevicePassword=ab,cd", "ab,cd", nullptr},
-        {"DevicePassword=a;b", "a;b", nullptr},
-        {"DevicePassword=\" my pass \"", " my pass ", nullptr},
-        {"DevicePassword= ab ", {}, "it starts or ends with a blank"},
-        {"DevicePassword=ab\r\ndevicepassword=cd", {}, "it is written more than once"},
-        {"DevicePassword=" + QByteArray(256, 'p'), {}, "it is longer than 255 characters"},
+        {"DevicePassword=ab,cd", "ab,cd", nullptr, false},
+        {"DevicePassword=a;b", "a;b", nullptr, false},
+        {"DevicePassword=\" my pass \"", " my pass ", nullptr, false},
+        {"DevicePassword= ab ", {}, "it starts or ends with a blank (line 4)", false},
+        {"DevicePassword=ab\r\ndevicepassword=cd", {}, "it is written more than once, on lines 4 and 5", true},
+        {"DevicePassword=" + QByteArray(256, 'p'), {}, "it is longer than 255 characters (line 4)", false},
+        {"devicepassword=ab", {},
+         "line 4 has it as \"devicepassword\" in section \"[Gateway]\"; write it as DevicePassword in section "
+         "[Gateway]",
+         true},
     };
     for (const Case &c : cases) {
         GatewayWindow w;
@@ -410,7 +415,7 @@ TEST(NetworkParameters, APasswordWrittenByHandIsSentExactlyAsWrittenOrRefused)
             EXPECT_EQ(w.messages.texts,
                       QStringList{gatewaytexts::passwordUnusable(QStringLiteral("DevicePassword"),
                                                                  QStringLiteral("Gateway"), w.settings.fileName(),
-                                                                 QString::fromLatin1(c.reason))})
+                                                                 QString::fromLatin1(c.reason), c.aboutTheLine)})
                 << c.line.toStdString();
             EXPECT_TRUE(w.gateways.sim.received.isEmpty()) << c.line.toStdString();
             continue;

@@ -1,4 +1,8 @@
-// Values read from the settings file exactly as a person wrote them.
+// Values read from the settings file exactly as a person wrote them, and a
+// file that keeps every line the program does not set.
+#include "inifiles.h"
+
+#include "base/inidocument.h"
 #include "base/settingsstore.h"
 #include "support/testutil.h"
 
@@ -39,7 +43,7 @@ TEST(SettingsStore, ValuesAreReadExactlyAsWrittenOrRefused)
         {"DevicePassword=qtnr", State::Exact, QStringLiteral("qtnr")},
         {"DevicePassword=ab,cd", State::Exact, QStringLiteral("ab,cd")},
         {"DevicePassword=a;b", State::Exact, QStringLiteral("a;b")},
-        {"devicepassword=a=b", State::Exact, QStringLiteral("a=b")},
+        {"DevicePassword=a=b", State::Exact, QStringLiteral("a=b")},
         {"DevicePassword=a\\\\b\\\"c", State::Exact, QStringLiteral("a\\b\"c")},
         {"DevicePassword=@@abc", State::Exact, QStringLiteral("@abc")},
         {"DevicePassword=\"@@a b\"", State::Exact, QStringLiteral("@a b")},
@@ -76,36 +80,43 @@ TEST(SettingsStore, ValuesAreReadExactlyAsWrittenOrRefused)
     EXPECT_EQ(absent.readAsWritten(kSection, kKey).state, State::Absent);
 }
 
-TEST(SettingsStore, AValueReadAsWrittenSurvivesTheNextSaveOfTheFile)
+// The line as written is never rewritten: one the program can read is read
+// the same way after the program saved the file, and one it refuses is
+// refused again, the line unchanged.
+TEST(SettingsStore, APasswordLineSurvivesEverySaveOfTheFileByteForByte)
 {
     struct Case
     {
         QByteArray line;
+        State state;
         QString value;
     };
     const Case cases[] = {
-        {"DevicePassword=ab,cd;ef", QStringLiteral("ab,cd;ef")},
-        {"DevicePassword=a\\\\b\\\"c", QStringLiteral("a\\b\"c")},
-        {"DevicePassword=@@at", QStringLiteral("@at")},
-        {"DevicePassword=\" x=\\\"y\\\" \"", QStringLiteral(" x=\"y\" ")},
+        {"DevicePassword=ab,cd;ef", State::Exact, QStringLiteral("ab,cd;ef")},
+        {"DevicePassword=a\\\\b\\\"c", State::Exact, QStringLiteral("a\\b\"c")},
+        {"DevicePassword=@@at", State::Exact, QStringLiteral("@at")},
+        {"DevicePassword=\" x=\\\"y\\\" \"", State::Exact, QStringLiteral(" x=\"y\" ")},
+        {"DevicePassword= spaced pw ", State::Unreadable, {}},
+        {"DevicePassword=ab\\", State::Unreadable, {}},
+        {"DevicePassword=a\r\nDevicePassword=b", State::Unreadable, {}},
+        {"devicepassword=pw", State::Unreadable, {}},
     };
     for (const Case &c : cases) {
-        const QByteArray &line = c.line;
         QTemporaryDir dir;
-        const QString path = handWritten(dir, "[Gateway]\r\n" + line + "\r\n");
-        QString first;
-        {
+        const QByteArray file = "; my settings\r\n[Gateway]\r\n" + c.line + "\r\n";
+        const QString path = handWritten(dir, file);
+        for (int run = 0; run < 2; ++run) { // this run and the next
             SettingsStore store(path);
-            first = store.readAsWritten(kSection, kKey).value;
-            EXPECT_EQ(first, c.value) << line.toStdString();
-            store.write(QStringLiteral("Settings"), QStringLiteral("SaveExit"), QStringLiteral("1"));
+            const SettingsStore::Written w = store.readAsWritten(kSection, kKey);
+            EXPECT_EQ(w.state, c.state) << c.line.toStdString();
+            EXPECT_EQ(w.value, c.value) << c.line.toStdString();
+            store.write(QStringLiteral("Settings"), QStringLiteral("SaveExit"), QString::number(run));
+            store.write(QStringLiteral("Ports"), QStringLiteral("COM1"), QStringLiteral("/dev/ttyUSB0"));
             ASSERT_TRUE(store.sync());
+            const QByteArray now = test::fileBytes(path);
+            EXPECT_TRUE(now.startsWith("; my settings\r\n")) << test::show(now);
+            EXPECT_TRUE(now.contains("[Gateway]\r\n" + c.line + "\r\n")) << test::show(now);
         }
-        SettingsStore again(path);
-        const SettingsStore::Written w = again.readAsWritten(kSection, kKey);
-        EXPECT_EQ(w.state, State::Exact) << line.toStdString();
-        EXPECT_EQ(w.value, first) << line.toStdString();
-        EXPECT_EQ(again.read(kSection, kKey), first) << line.toStdString();
     }
 }
 
@@ -117,4 +128,208 @@ TEST(SettingsStore, AValueWrittenByTheProgramIsTakenAsWritten)
     const SettingsStore::Written w = store.readAsWritten(kSection, kKey);
     EXPECT_EQ(w.state, State::Exact);
     EXPECT_EQ(w.value, QStringLiteral(" a,b;c "));
+}
+
+// The line of [Gateway] DevicePassword is taken only when every reader of
+// the file finds that line: the settings reader, and a person (or an
+// editor) reading the file line by line. Otherwise the password is refused,
+// naming the line, and never replaced by the default.
+TEST(SettingsStore, APasswordIsTakenOnlyFromTheOneLineEveryReaderFinds)
+{
+    struct Case
+    {
+        const char *what;
+        QByteArray file;
+        State state;
+        QString valueOrReason;
+    };
+    const QString spelling = QStringLiteral("line %1 has it as \"%2\" %3; write it as DevicePassword in section [Gateway]");
+    const Case cases[] = {
+        {"a lone CR ends a line before the one the INI reader takes",
+         "[Gateway]\r\nDevicePassword=fake\rDevicePassword=real\r\n", State::Unreadable,
+         QStringLiteral("line 2 ends in a lone CR (carriage return) where a line ends in LF or CR LF")},
+        {"a lone CR ends the line before it", "[Gateway]\r\nNote=x\rDevicePassword=real\r\n", State::Unreadable,
+         QStringLiteral("line 2 ends in a lone CR (carriage return) where a line ends in LF or CR LF")},
+        {"the key spelt with an escape", "[Gateway]\r\nDevice%50assword=real\r\n", State::Unreadable,
+         spelling.arg(QStringLiteral("2"), QStringLiteral("Device%50assword"), QStringLiteral("in section \"[Gateway]\""))},
+        {"the section spelt with an escape", "[Gate%77ay]\r\nDevicePassword=real\r\n", State::Unreadable,
+         spelling.arg(QStringLiteral("2"), QStringLiteral("DevicePassword"), QStringLiteral("in section \"[Gate%77ay]\""))},
+        {"the section in another case", "[gateway]\r\nDevicePassword=real\r\n", State::Unreadable,
+         spelling.arg(QStringLiteral("2"), QStringLiteral("DevicePassword"), QStringLiteral("in section \"[gateway]\""))},
+        {"the key in another case", "[Gateway]\r\ndevicepassword=real\r\n", State::Unreadable,
+         spelling.arg(QStringLiteral("2"), QStringLiteral("devicepassword"), QStringLiteral("in section \"[Gateway]\""))},
+        {"the group in the key", "Gateway\\DevicePassword=real\r\n[Settings]\r\nX=1\r\n", State::Unreadable,
+         spelling.arg(QStringLiteral("1"), QStringLiteral("Gateway\\DevicePassword"), QStringLiteral("outside any section"))},
+        {"twice in two cases", "[Gateway]\r\nDevicePassword=a\r\nDEVICEPASSWORD=b\r\n", State::Unreadable,
+         QStringLiteral("it is written more than once, on lines 2 and 3")},
+        {"twice in two parts of the section",
+         "[Gateway]\r\nDevicePassword=a\r\n[Settings]\r\nX=1\r\n[Gateway]\r\nDevicePassword=a\r\n", State::Unreadable,
+         QStringLiteral("it is written more than once, on lines 2 and 6")},
+        {"twice, once with escapes", "[Gateway]\r\nDevicePassword=a\r\n[Gate%77ay]\r\nDevice%50assword=b\r\n",
+         State::Unreadable, QStringLiteral("it is written more than once, on lines 2 and 4")},
+        {"not UTF-8", "[Gateway]\r\nDevicePassword=@@\xD6\r\n", State::Unreadable,
+         QStringLiteral("line 2 is not valid UTF-8")},
+        {"a line joined to it by a backslash", "[Gateway]\r\nNote=abc\\\r\nDevicePassword=real\r\n", State::Unreadable,
+         QStringLiteral("line 2 ends in a backslash, which joins the next line to it")},
+        {"its own line ends in a backslash", "[Gateway]\r\nDevicePassword=ab\\\r\nX=1\r\n", State::Unreadable,
+         QStringLiteral("line 2 ends in a backslash, which joins the next line to it")},
+        {"a double quote hides it from the INI reader",
+         "[Gateway]\r\nNote=\"abc\r\nDevicePassword=secret\r\n\"\r\n", State::Unreadable,
+         QStringLiteral("a double quote on line 2 is closed only on a later line")},
+        {"a header with a comment", "[Gateway] ; the gateways\r\nDevicePassword=real\r\n", State::Exact,
+         QStringLiteral("real")},
+        {"an old one in a comment", "; DevicePassword=old\r\n[Gateway]\r\n DevicePassword = \"x y\"\r\n", State::Exact,
+         QStringLiteral("x y")},
+        {"a semicolon in it", "[Gateway]\r\nDevicePassword=a;b\r\n", State::Exact, QStringLiteral("a;b")},
+        {"none, and a lone CR elsewhere", "[Settings]\r\nX=1\rY=2\r\n", State::Absent, QString()},
+        {"only in a comment", "[Gateway]\r\n;DevicePassword=old\r\n", State::Absent, QString()},
+    };
+    for (const Case &c : cases) {
+        QTemporaryDir dir;
+        SettingsStore store(handWritten(dir, c.file));
+        const SettingsStore::Written w = store.readAsWritten(kSection, kKey);
+        EXPECT_EQ(w.state, c.state) << c.what;
+        EXPECT_EQ(c.state == State::Exact ? w.value : w.reason, c.valueOrReason) << c.what;
+    }
+}
+
+namespace {
+
+/// The lines a person reading \a bytes line by line takes for [Gateway]
+/// DevicePassword, in any case: numbers from 1, and the text after "=".
+QList<std::pair<int, QByteArray>> plainLinesOfThePassword(const QByteArray &bytes)
+{
+    QList<std::pair<int, QByteArray>> out;
+    QByteArray section;
+    const QList<QByteArray> lines = bytes.split('\n');
+    for (int i = 0; i < lines.size(); ++i) {
+        QByteArray line = lines.at(i);
+        if (line.endsWith('\r'))
+            line.chop(1);
+        const QByteArray trimmed = line.trimmed();
+        if (trimmed.startsWith('[')) {
+            section = trimmed.mid(1, trimmed.indexOf(']') - 1).trimmed();
+            continue;
+        }
+        const qsizetype equals = line.indexOf('=');
+        if (trimmed.startsWith(';') || equals < 0)
+            continue;
+        if (section.compare("gateway", Qt::CaseInsensitive) == 0
+            && line.left(equals).trimmed().compare("devicepassword", Qt::CaseInsensitive) == 0)
+            out.append({i + 1, line.mid(equals + 1)});
+    }
+    return out;
+}
+
+} // namespace
+
+// Against two plain references over random files: Qt's own INI reader and a
+// line-by-line reading. A password is taken only when both find one line
+// for it, the same line; and the default is never used while either finds one.
+TEST(SettingsStore, ThePasswordsLineIsTheOneQtsReaderAndThePlainLinesAgreeOn)
+{
+    test::FileMaker make(4711);
+    int exact = 0;
+    for (int round = 0; round < 3000; ++round) {
+        const QByteArray bytes = make.passwordFile();
+        const SettingsStore::Written w = SettingsStore::Written::read(IniDocument(bytes), kSection, kKey);
+        const QSettings::SettingsMap qt = test::qtReads(bytes);
+        QStringList qtKeys;
+        for (auto it = qt.cbegin(); it != qt.cend(); ++it) {
+            if (it.key().compare(QStringLiteral("Gateway/DevicePassword"), Qt::CaseInsensitive) == 0)
+                qtKeys << it.key();
+        }
+        const auto plain = plainLinesOfThePassword(bytes);
+        if (!qtKeys.isEmpty() || !plain.isEmpty()) {
+            EXPECT_NE(w.state, State::Absent) << test::show(bytes);
+        }
+        if (w.state != State::Exact)
+            continue;
+        ++exact;
+        ASSERT_EQ(qtKeys, QStringList{QStringLiteral("Gateway/DevicePassword")}) << test::show(bytes);
+        ASSERT_EQ(plain.size(), 1) << test::show(bytes);
+        EXPECT_EQ(plain.first().first, w.line) << test::show(bytes);
+        // Qt's reader reads that very line: it reads the same from the line alone.
+        const QByteArray alone = "[Gateway]\nDevicePassword=" + plain.first().second + '\n';
+        EXPECT_EQ(qt.value(qtKeys.first()), test::qtReads(alone).value(qtKeys.first())) << test::show(bytes);
+    }
+    EXPECT_GT(exact, 300);
+}
+
+// The program's writes change the lines of the keys it sets and nothing else.
+TEST(SettingsStore, AWriteKeepsEveryLineItDoesNotSetAndItsOwnReadBack)
+{
+    const QByteArray before = "; Settings of the bench PC\r\n"
+                              "[Settings]\r\n"
+                              "Colour=blue ; what the lab likes\r\n"
+                              "TCP%20PortNumber0=2101\r\n"
+                              "check30=1\r\n"
+                              "Unknown=a, b ,c\r\n"
+                              "\r\n"
+                              "[Gateway]\r\n"
+                              "DevicePassword= spaced pw \r\n"
+                              "DiscoveryAddress=127.0.0.1\r\n"
+                              "[Options]\r\n"
+                              "TempEnable=True\r\n"
+                              "Zeta=last\r\n";
+    QTemporaryDir dir;
+    const QString path = handWritten(dir, before);
+    {
+        SettingsStore store(path);
+        store.write(QStringLiteral("Settings"), QStringLiteral("TCP PortNumber0"), QStringLiteral("4000"));
+        store.write(QStringLiteral("Settings"), QStringLiteral("Check30"), QStringLiteral("0"));
+        store.write(QStringLiteral("Settings"), QStringLiteral("PingName"), QStringLiteral("/data/a,b; c.txt"));
+        store.remove(QStringLiteral("Options"), QStringLiteral("TempEnable"));
+        store.write(QStringLiteral("Ports"), QStringLiteral("COM5"), QStringLiteral("/dev/ttyUSB0"));
+        store.write(QStringLiteral("Load Files"), QStringLiteral("QM7310 Comm INI"), QStringLiteral(" @x\\y\t\u00e9 "));
+        ASSERT_TRUE(store.sync());
+    }
+    const QByteArray after = test::fileBytes(path);
+    EXPECT_EQ(after,
+              QByteArray("; Settings of the bench PC\r\n"
+                         "[Settings]\r\n"
+                         "Colour=blue ; what the lab likes\r\n"
+                         "TCP%20PortNumber0=4000\r\n"
+                         "Check30=0\r\n"
+                         "Unknown=a, b ,c\r\n"
+                         "PingName=\"/data/a,b; c.txt\"\r\n"
+                         "\r\n"
+                         "[Gateway]\r\n"
+                         "DevicePassword= spaced pw \r\n"
+                         "DiscoveryAddress=127.0.0.1\r\n"
+                         "[Options]\r\n"
+                         "Zeta=last\r\n"
+                         "\r\n"
+                         "[Load%20Files]\r\n"
+                         "QM7310%20Comm%20INI=\" @x\\\\y\\t\xc3\xa9 \"\r\n"
+                         "\r\n"
+                         "[Ports]\r\n"
+                         "COM5=/dev/ttyUSB0\r\n"))
+        << test::show(after);
+
+    // The keys the program set read back as set, in this run's store and the next.
+    SettingsStore again(path);
+    EXPECT_EQ(again.read(QStringLiteral("Settings"), QStringLiteral("TCP PortNumber0")), QStringLiteral("4000"));
+    EXPECT_EQ(again.read(QStringLiteral("Settings"), QStringLiteral("check30")), QStringLiteral("0"));
+    EXPECT_EQ(again.read(QStringLiteral("Settings"), QStringLiteral("PingName")), QStringLiteral("/data/a,b; c.txt"));
+    EXPECT_FALSE(again.contains(QStringLiteral("Options"), QStringLiteral("TempEnable")));
+    EXPECT_EQ(again.read(QStringLiteral("Ports"), QStringLiteral("COM5")), QStringLiteral("/dev/ttyUSB0"));
+    EXPECT_EQ(again.read(QStringLiteral("Load Files"), QStringLiteral("QM7310 Comm INI")),
+              QStringLiteral(" @x\\y\t\u00e9 "));
+    // As Qt's own INI settings (and so earlier versions of the program) read them.
+    QSettings qt(path, QSettings::IniFormat);
+    EXPECT_EQ(qt.value(QStringLiteral("Load Files/QM7310 Comm INI")).toString(), QStringLiteral(" @x\\y\t\u00e9 "));
+    EXPECT_EQ(qt.value(QStringLiteral("Settings/PingName")).toString(), QStringLiteral("/data/a,b; c.txt"));
+}
+
+// The file keeps its place: the per-user settings of the program are where
+// earlier versions kept them.
+TEST(SettingsStore, TheUsersFileIsWhereItAlwaysWas)
+{
+    const QString ours = SettingsStore().fileName();
+    const QString qts = QSettings(QSettings::IniFormat, QSettings::UserScope,
+                                  QString::fromLatin1(SettingsStore::kApplicationName))
+                            .fileName();
+    EXPECT_EQ(ours, qts);
+    EXPECT_TRUE(ours.endsWith(QStringLiteral("/Veltrio OEM.exe.ini"))) << ours.toStdString();
 }

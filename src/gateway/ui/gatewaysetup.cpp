@@ -27,9 +27,6 @@ GatewaySetup::GatewaySetup(const Parts &parts, const Options &options, QObject *
         mParts.readAdapters = [] { return PcAdapterReader().read(); };
     if (mParts.window)
         mParts.window->installEventFilter(this);
-    // The password is read from its line now, before anything else writes
-    // the settings file (which would store the INI reader's version of it).
-    GatewaySettings::read(mParts.settings, nullptr);
 }
 
 GatewaySetup::~GatewaySetup()

@@ -1,0 +1,374 @@
+#include "base/inidocument.h"
+
+#include "base/inicodec.h"
+
+#include <QHash>
+#include <QSet>
+
+#include <algorithm>
+
+namespace veltrio {
+
+namespace {
+
+bool isSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+bool isSpecial(char c)
+{
+    return c == '\n' || c == '\r' || c == '"' || c == ';' || c == '=' || c == '\\';
+}
+
+/// One setting, header or other line, as the reader takes it.
+struct LogicalLine
+{
+    qsizetype start = 0;
+    qsizetype end = 0;     ///< where it stopped: a line end, ";" or the end of the file
+    qsizetype equals = -1; ///< the first "=" outside double quotes
+    bool openAtEnd = false; ///< the file ends inside its double quotes or right after a backslash
+};
+
+} // namespace
+
+IniDocument::IniDocument(QByteArray bytes) : mBytes(std::move(bytes))
+{
+    if (mBytes.startsWith("\xEF\xBB\xBF"))
+        mBodyStart = 3;
+    splitLines();
+    parse();
+}
+
+void IniDocument::splitLines()
+{
+    mLineStarts = {0};
+    for (qsizetype i = 0; i < mBytes.size(); ++i) {
+        const char c = mBytes.at(i);
+        if (c == '\r' && i + 1 < mBytes.size() && mBytes.at(i + 1) == '\n')
+            ++i;
+        else if (c == '\r')
+            mLoneCr.append(int(mLineStarts.size()));
+        else if (c != '\n')
+            continue;
+        if (i + 1 < mBytes.size())
+            mLineStarts.append(i + 1);
+    }
+}
+
+int IniDocument::lineAt(qsizetype offset) const
+{
+    const auto it = std::upper_bound(mLineStarts.cbegin(), mLineStarts.cend(), offset);
+    return int(it - mLineStarts.cbegin());
+}
+
+qsizetype IniDocument::lineNext(int line) const
+{
+    return line < lineCount() ? mLineStarts.at(line) : mBytes.size();
+}
+
+qsizetype IniDocument::lineEnd(int line) const
+{
+    qsizetype end = lineNext(line);
+    if (end > lineStart(line) && (mBytes.at(end - 1) == '\n' || mBytes.at(end - 1) == '\r'))
+        --end;
+    if (end > lineStart(line) && mBytes.at(end - 1) == '\r' && end < mBytes.size() && mBytes.at(end) == '\n')
+        --end;
+    return end;
+}
+
+QByteArrayView IniDocument::lineText(int line) const
+{
+    return QByteArrayView(mBytes).sliced(lineStart(line), lineEnd(line) - lineStart(line));
+}
+
+void IniDocument::parse()
+{
+    const QByteArray &d = mBytes;
+    const qsizetype size = d.size();
+    // A byte order mark is passed over where a header is looked for; the
+    // first key keeps it in its spelling (where decoding drops it).
+    qsizetype pos = 0;
+    QString prefix;
+    int header = -1;
+    for (;;) {
+        // One setting or header: up to a line end outside double quotes, or
+        // a ";" that does not start it. Comment lines are passed over.
+        LogicalLine line;
+        line.start = pos;
+        while (line.start < size && isSpace(d.at(line.start)))
+            ++line.start;
+        bool inQuotes = false;
+        qsizetype i = line.start;
+        while (i < size) {
+            const char c = d.at(i);
+            if (!isSpecial(c)) {
+                ++i;
+                continue;
+            }
+            ++i;
+            if (c == '=') {
+                if (!inQuotes && line.equals < 0)
+                    line.equals = i - 1;
+            } else if (c == '\n' || c == '\r') {
+                if (i == line.start + 1) {
+                    ++line.start;
+                } else if (!inQuotes) {
+                    --i;
+                    break;
+                } else if (mRunOns.isEmpty() || mRunOns.back().line != lineAt(i - 1)) {
+                    mRunOns.append({lineAt(i - 1), true});
+                }
+            } else if (c == '\\') {
+                const int slashLine = lineAt(i - 1);
+                if (i < size) {
+                    const char next = d.at(i++);
+                    if (i < size) {
+                        const char after = d.at(i);
+                        if ((next == '\n' && after == '\r') || (next == '\r' && after == '\n'))
+                            ++i;
+                    }
+                    if (next == '\n' || next == '\r') {
+                        mRunOns.append({slashLine, false});
+                        line.openAtEnd = i >= size; // it would join whatever came next
+                    }
+                } else {
+                    line.openAtEnd = true;
+                }
+            } else if (c == '"') {
+                inQuotes = !inQuotes;
+            } else if (i == line.start + 1) { // ';' starting a line: a comment
+                while (i < size && d.at(i) != '\n' && d.at(i) != '\r')
+                    ++i;
+                while (i < size && isSpace(d.at(i)))
+                    ++i;
+                line.start = i;
+            } else if (!inQuotes) {
+                --i;
+                break;
+            }
+        }
+        if (i >= size && inQuotes)
+            line.openAtEnd = true;
+        pos = i;
+        line.end = i;
+        if (line.end <= line.start)
+            break;
+        mCleanEnd = !line.openAtEnd;
+
+        if (line.start == 0 && mBodyStart > 0) {
+            qsizetype after = mBodyStart;
+            while (after < line.end && (d.at(after) == ' ' || d.at(after) == '\t'))
+                ++after;
+            if (after < line.end && d.at(after) == '[')
+                line.start = after;
+        }
+        const QByteArrayView text = QByteArrayView(d).sliced(line.start, line.end - line.start);
+        if (text.front() == '[') {
+            const qsizetype close = text.indexOf(']');
+            QByteArrayView name = close < 0 ? text.sliced(1) : text.sliced(1, close - 1);
+            name = name.trimmed();
+            if (name.compare("general", Qt::CaseInsensitive) == 0)
+                prefix.clear();
+            else if (name.compare("%general", Qt::CaseInsensitive) == 0)
+                prefix = QString::fromLatin1(name.sliced(1)) + QLatin1Char('/');
+            else
+                prefix = inicodec::decodeKey(name) + QLatin1Char('/');
+            header = int(mHeaders.size());
+            mHeaders.append({prefix, line.start, line.end});
+            continue;
+        }
+        if (line.equals < 0)
+            continue; // neither a setting nor a header: read as nothing
+        Entry e;
+        e.start = line.start;
+        e.equals = line.equals;
+        e.end = line.end;
+        e.header = header;
+        e.key = prefix + inicodec::decodeKey(QByteArrayView(d).sliced(e.start, e.equals - e.start).trimmed());
+        e.value = inicodec::decodeValue(QByteArrayView(d).sliced(e.equals + 1, e.end - e.equals - 1));
+        mEntries.append(std::move(e));
+    }
+}
+
+QSettings::SettingsMap IniDocument::values() const
+{
+    QSettings::SettingsMap map;
+    for (const Entry &e : mEntries)
+        map.insert(e.key, e.value);
+    return map;
+}
+
+namespace {
+
+/// A change to the bytes: [from, to) becomes text.
+struct Edit
+{
+    qsizetype from = 0;
+    qsizetype to = 0;
+    QByteArray text;
+};
+
+/// The section part of a settings key ("" at the top level) and the rest.
+QString sectionOf(const QString &key)
+{
+    const qsizetype slash = key.indexOf(QLatin1Char('/'));
+    return slash < 0 ? QString() : key.left(slash);
+}
+
+QByteArray headerLine(const QString &section)
+{
+    const QByteArray name = inicodec::encodeKey(section);
+    if (name.isEmpty())
+        return "[General]";
+    if (name.compare("general", Qt::CaseInsensitive) == 0)
+        return "[%" + name + ']'; // "[General]" is the top level
+    return '[' + name + ']';
+}
+
+} // namespace
+
+std::optional<QByteArray> IniDocument::withValues(const QSettings::SettingsMap &values) const
+{
+    const QSettings::SettingsMap old = this->values();
+    QHash<QString, int> lastOf;
+    for (int i = 0; i < mEntries.size(); ++i)
+        lastOf.insert(mEntries.at(i).key, i);
+
+    // New lines end as the file's first line does.
+    QByteArray nl = "\n";
+    if (lineCount() > 1 || lineNext(1) > lineEnd(1)) {
+        if (mBytes.mid(lineEnd(1), 2) == "\r\n")
+            nl = "\r\n";
+    }
+
+    // A key gone in one spelling and come in another of the same section is
+    // renamed on its line.
+    QHash<QString, QString> renamedTo; // old key -> new key
+    QStringList added;
+    for (auto it = values.cbegin(); it != values.cend(); ++it) {
+        if (old.contains(it.key()))
+            continue;
+        QString twin;
+        for (auto o = old.cbegin(); o != old.cend() && twin.isEmpty(); ++o) {
+            if (!values.contains(o.key()) && !renamedTo.contains(o.key())
+                && o.key().compare(it.key(), Qt::CaseInsensitive) == 0 && sectionOf(o.key()) == sectionOf(it.key())) {
+                twin = o.key();
+            }
+        }
+        const Entry *line = twin.isEmpty() ? nullptr : &mEntries.at(lastOf.value(twin));
+        const QString prefix = line && line->header >= 0 ? mHeaders.at(line->header).prefix : QString();
+        if (line && it.key().startsWith(prefix) && it.key().size() > prefix.size())
+            renamedTo.insert(twin, it.key());
+        else
+            added << it.key();
+    }
+
+    QList<Edit> edits;
+    auto wholeLines = [&](qsizetype start, qsizetype end) {
+        return Edit{lineStart(lineAt(start)), lineNext(lineAt(qMin(end, mBytes.size() - 1))), {}};
+    };
+    for (int i = 0; i < mEntries.size(); ++i) {
+        const Entry &e = mEntries.at(i);
+        const bool kept = values.contains(e.key);
+        if (kept && values.value(e.key) == old.value(e.key))
+            continue;
+        if (i != lastOf.value(e.key) || (!kept && !renamedTo.contains(e.key))) {
+            edits.append(wholeLines(e.start, e.end));
+            continue;
+        }
+        const QString key = kept ? e.key : renamedTo.value(e.key);
+        const std::optional<QByteArray> value = inicodec::encodeValue(values.value(key));
+        if (!value)
+            return std::nullopt;
+        if (kept) {
+            edits.append({e.equals + 1, e.end, *value});
+        } else {
+            const QString prefix = e.header >= 0 ? mHeaders.at(e.header).prefix : QString();
+            edits.append({e.start, e.end, inicodec::encodeKey(key.mid(prefix.size())) + '=' + *value});
+        }
+    }
+
+    // New keys: after the last setting of the last part of their section (or
+    // its header), else in a new section at the end.
+    QMap<QString, QStringList> bySection;
+    for (const QString &key : std::as_const(added))
+        bySection[sectionOf(key)] << key;
+    QList<Edit> newSections;
+    for (auto it = bySection.cbegin(); it != bySection.cend(); ++it) {
+        const QString prefix = it.key().isEmpty() ? QString() : it.key() + QLatin1Char('/');
+        QByteArray lines;
+        for (const QString &key : it.value()) {
+            const std::optional<QByteArray> value = inicodec::encodeValue(values.value(key));
+            if (!value)
+                return std::nullopt;
+            lines += inicodec::encodeKey(key.mid(prefix.size())) + '=' + *value + nl;
+        }
+        int header = -1;
+        for (int h = 0; h < mHeaders.size(); ++h) {
+            if (mHeaders.at(h).prefix == prefix)
+                header = h;
+        }
+        qsizetype after = -1; // the end of the line to go after
+        qsizetype before = -1;
+        for (const Entry &e : mEntries) {
+            if (e.header == header && (header >= 0 || prefix.isEmpty()))
+                after = e.end, before = e.start;
+        }
+        if (after < 0 && header >= 0)
+            after = mHeaders.at(header).end, before = -1;
+        if (after < 0) {
+            newSections.append({0, 0, headerLine(it.key()) + nl + lines});
+            continue;
+        }
+        if (after >= mBytes.size() && !mCleanEnd) {
+            // The file ends inside this line: the new lines go before it.
+            if (before < 0)
+                return std::nullopt;
+            const qsizetype at = qMax(lineStart(lineAt(before)), mBodyStart);
+            edits.append({at, at, lines});
+            continue;
+        }
+        const int line = lineAt(qMin(after, mBytes.size() - 1));
+        const qsizetype at = lineNext(line);
+        edits.append({at, at, (lineEnd(line) == at && at > 0 ? nl : QByteArray()) + lines});
+    }
+    if (!newSections.isEmpty()) {
+        QByteArray text;
+        for (const Edit &s : std::as_const(newSections))
+            text += s.text + nl;
+        qsizetype at = mBytes.size();
+        if (!mCleanEnd) {
+            // The file ends inside its last line: the sections go before the last header.
+            if (mHeaders.isEmpty())
+                return std::nullopt;
+            at = qMax(lineStart(lineAt(mHeaders.last().start)), mBodyStart);
+        } else {
+            text.chop(nl.size());
+            if (at > mBodyStart)
+                text.prepend(lineEnd(lineCount()) == at ? nl + nl : nl);
+        }
+        edits.append({at, at, text});
+    }
+
+    // By place; at one place new lines come before a change that starts there.
+    std::stable_sort(edits.begin(), edits.end(), [](const Edit &a, const Edit &b) {
+        return a.from != b.from ? a.from < b.from : (a.to == a.from && b.to != b.from);
+    });
+    QByteArray out;
+    out.reserve(mBytes.size() + 256);
+    qsizetype cursor = 0;
+    for (const Edit &e : std::as_const(edits)) {
+        if (e.from < cursor)
+            return std::nullopt; // edits that overlap: never expected
+        out += QByteArrayView(mBytes).sliced(cursor, e.from - cursor);
+        out += e.text;
+        cursor = e.to;
+    }
+    out += QByteArrayView(mBytes).sliced(cursor);
+    if (IniDocument(out).values() != values)
+        return std::nullopt;
+    return out;
+}
+
+} // namespace veltrio

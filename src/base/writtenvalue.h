@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QString>
+
+namespace veltrio {
+
+class IniDocument;
+
+/// A value read from its line of the settings file exactly as it was
+/// written, for a value that must not change on the way (a password).
+struct WrittenValue
+{
+    enum class State { Absent, Exact, Unreadable };
+    State state = State::Absent;
+    QString value;  ///< Exact: the value
+    QString reason; ///< Unreadable: why, naming the line, e.g. "it starts or ends with a blank (line 4)"
+    /// Unreadable: the reason is where or how the line stands in the file
+    /// (its spelling, its line end, another line), not how the value is written.
+    bool aboutTheLine = false;
+    int line = 0; ///< the line it is on (from 1); 0 when none is meant
+
+    /// Reads \a key of \a section from its line in \a doc. The line is the
+    /// one the settings reader takes for the key, and it is taken only when
+    /// nothing can make it another:
+    /// - the section and the key are spelt exactly so ("[Gateway]",
+    ///   "DevicePassword"), not in another case or with %-escapes;
+    /// - the key is written once, in any spelling;
+    /// - when the file mentions the key at all, no line of it ends in a
+    ///   lone CR or runs on into the next (a backslash before its end, or a
+    ///   double quote closed only on a later line), so that the file has
+    ///   the same lines for every reader;
+    /// - the line is UTF-8.
+    /// The value is the text after "=" as it stands, commas, semicolons and
+    /// "=" included. In it \\ stands for a backslash and \" for a double
+    /// quote; a value between double quotes may start or end with blanks;
+    /// "@@" at the start stands for "@". Anything else that cannot be read
+    /// exactly is Unreadable: unquoted with a blank at either end, any other
+    /// backslash, a bare double quote, a control character, a single leading
+    /// "@" or text after the closing quote.
+    static WrittenValue read(const IniDocument &doc, const QString &section, const QString &key);
+};
+
+} // namespace veltrio
