@@ -134,23 +134,34 @@ TEST(MainWindowLinks, UnboundSlotIsUnavailableWithoutAMessage)
     EXPECT_TRUE(w.linkMessages().isEmpty());
 }
 
+namespace {
+
+/// Options whose serial ports bound at \a w refuse to open with \a refusal
+/// (and \a advice, what the user may do about it).
+MainWindowOptions refusingSerialPorts(Window &w, const QString &refusal, const QString &advice)
+{
+    MainWindowOptions o = w.options();
+    o.linkPorts = [&w, refusal, advice](int link, LinkPort::Kind kind) {
+        auto p = std::make_unique<FakeLinkPort>(kind);
+        if (kind == LinkPort::Kind::Serial) {
+            w.serial[link] = p.get();
+            p->openable = false;
+            p->refusal = refusal;
+            p->refusalAdvice = advice;
+        }
+        return p;
+    };
+    return o;
+}
+
+} // namespace
+
 TEST(MainWindowLinks, DeviceTheUserMayNotUseTellsWhyInTheActivityTextWithoutAMessage)
 {
     Window w;
     w.store("Ports", "COM1", QStringLiteral("/dev/ttyUSB0"));
     const QString advice = linktexts::deviceAccessAdvice(QStringLiteral("/dev/ttyUSB0"), QStringLiteral("dialout"));
-    MainWindowOptions o = w.options();
-    o.linkPorts = [&](int link, LinkPort::Kind kind) {
-        auto p = std::make_unique<FakeLinkPort>(kind);
-        if (kind == LinkPort::Kind::Serial) {
-            w.serial[link] = p.get();
-            p->openable = false;
-            p->refusal = QStringLiteral("Permission denied");
-            p->refusalAdvice = advice;
-        }
-        return p;
-    };
-    MainWindow win(o);
+    MainWindow win(refusingSerialPorts(w, QStringLiteral("Permission denied"), advice));
     ASSERT_TRUE(win.load());
     ASSERT_NE(w.serial[0], nullptr);
     ASSERT_FALSE(w.serial[0]->opens.isEmpty());
@@ -202,18 +213,7 @@ TEST(MainWindowLinks, ReadRadioOnAPortTheUserMayNotUseKeepsTheAdviceInItsMessage
     for (const Case &c : cases) {
         Window w;
         w.store("Ports", "COM1", QStringLiteral("/dev/ttyUSB0"));
-        MainWindowOptions o = w.options();
-        o.linkPorts = [&](int link, LinkPort::Kind kind) {
-            auto p = std::make_unique<FakeLinkPort>(kind);
-            if (kind == LinkPort::Kind::Serial) {
-                w.serial[link] = p.get();
-                p->openable = false;
-                p->refusal = QString::fromLatin1(c.refusal);
-                p->refusalAdvice = c.advice;
-            }
-            return p;
-        };
-        MainWindow win(o);
+        MainWindow win(refusingSerialPorts(w, QString::fromLatin1(c.refusal), c.advice));
         ASSERT_TRUE(win.load());
         auto *products = child<QComboBox>(&win, QStringLiteral("Combo1"));
         products->setCurrentIndex(products->findData(QM7380));
