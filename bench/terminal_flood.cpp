@@ -67,10 +67,9 @@ qsizetype shownLength(const QByteArray &bytes)
 /// measurement covers the data only.
 void settle()
 {
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < 100)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    QEventLoop loop;
+    QTimer::singleShot(100, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+    loop.exec();
 }
 
 /// Writes \a data to \a peer in bursts, each after the events waiting then.
