@@ -7,14 +7,21 @@ namespace veltrio {
 namespace {
 
 /// What one call may still do: bytes compared, and time, looked at every
-/// kWorkPerTimeCheck bytes once the first of them are done (so each call
-/// gets somewhere, however late it starts).
+/// kWorkPerTimeCheck bytes or steps once the first of them are done (so
+/// each call gets somewhere, however late it starts).
 class Allowance
 {
 public:
-    Allowance(qint64 work, QDeadlineTimer until, qint64 &compared)
-        : mWork(work), mUntil(until), mCompared(compared)
+    Allowance(qint64 work, QDeadlineTimer until, qint64 &compared, qint64 &steps)
+        : mWork(work), mUntil(until), mCompared(compared), mSteps(steps)
     {
+    }
+
+    /// A search begun, gone on with or looked up, or a segment placed.
+    void step()
+    {
+        ++mSteps;
+        ++mSinceLook;
     }
 
     /// As PingPattern::findSegment, within what is left.
@@ -22,16 +29,21 @@ public:
                    qsizetype *resume)
     {
         for (;;) {
-            if (mWork <= 0 || (mStarted && mUntil.hasExpired())) {
+            if (mSinceLook >= PacketScanner::kWorkPerTimeCheck) {
+                mSinceLook = 0;
+                mLate = mLate || mUntil.hasExpired();
+            }
+            if (mWork <= 0 || mLate) {
                 *resume = from;
                 return PingPattern::kOutOfWork;
             }
-            mStarted = true;
-            const qint64 given = qMin(mWork, PacketScanner::kWorkPerTimeCheck);
+            const qint64 given = qMax<qint64>(qMin(mWork, PacketScanner::kWorkPerTimeCheck - mSinceLook), 1);
             qint64 part = given;
             const qsizetype at = p.findSegment(s, text, from, to, backward, &part, resume);
-            mWork -= given - part;
-            mCompared += given - part;
+            const qint64 used = given - part;
+            mWork -= used;
+            mCompared += used;
+            mSinceLook += used;
             if (at != PingPattern::kOutOfWork)
                 return at;
             from = *resume;
@@ -42,20 +54,28 @@ private:
     qint64 mWork;
     QDeadlineTimer mUntil;
     qint64 &mCompared;
-    bool mStarted = false;
+    qint64 &mSteps;
+    qint64 mSinceLook = 0;
+    bool mLate = false;
 };
 
 /// The searches that split a text, each remembered with where it stopped,
 /// so a split that ran out of work goes on at the next call: the split is
-/// worked out again from the top, and every search it did before answers
-/// at once. Once the work is spent every search answers -1 at no cost, and
-/// what the split gives is not to be used.
+/// worked out again from the top, and every search or placement it did
+/// before answers at once, or goes on where it stopped. A placement keeps
+/// its own progress, so the next call looks it up once however many
+/// segments it placed: the split's few searches and placements are all
+/// that is looked up again. Once the work is spent every search answers -1
+/// at no cost, and what the split gives is not to be used.
 class Finder
 {
 public:
-    Finder(const PingPattern &p, QByteArrayView text, std::map<PacketScanner::SearchKey, PacketScanner::Search> &memo,
-           Allowance &allowance)
-        : p(p), text(text), mMemo(memo), mAllowance(allowance)
+    /// \a found: where the segments were found, each as early as it fits
+    /// behind the one before (the first from the text's start), as far as
+    /// that search got.
+    Finder(const PingPattern &p, QByteArrayView text, const PacketScanner::FoundSegments &found,
+           PacketScanner::SplitProgress &progress, Allowance &allowance)
+        : p(p), text(text), mFound(found), mProgress(progress), mAllowance(allowance)
     {
     }
 
@@ -65,6 +85,7 @@ public:
     {
         if (mSpent)
             return -1;
+        mAllowance.step();
         const qsizetype last = text.size() - p.segments()[s].length;
         if (backward)
             from = qMin(from, last);
@@ -73,7 +94,68 @@ public:
         if (backward ? from < to : from > to)
             return -1;
         PacketScanner::Search &search =
-            mMemo.try_emplace({s, from, to, backward}, PacketScanner::Search{from}).first->second;
+            mProgress.searches.try_emplace({s, from, to, backward}, PacketScanner::Search{from}).first->second;
+        return goOn(search, s, to, backward);
+    }
+    bool at(int s, qsizetype pos) { return find(s, pos, pos) == pos; }
+
+    /// Places segments [first, end) each as early as it fits from \a from
+    /// on, ending by \a limit; the end of the last, or -1 when they do not
+    /// all fit.
+    qsizetype placeGreedy(qsizetype from, int first, int end, qsizetype limit)
+    {
+        if (mSpent)
+            return -1;
+        mAllowance.step();
+        // Starting where nothing lies before the place the search found the
+        // first of them, the segments go where it found them all.
+        if (first < end && end <= mFound.count()) {
+            const qsizetype firstAt = mFound.at(first);
+            const qsizetype ruledOut = first == 0 ? 0 : mFound.at(first - 1) + length(first - 1);
+            const qsizetype lastAt = mFound.at(end - 1);
+            if (firstAt >= 0 && lastAt >= 0 && ruledOut >= 0 && ruledOut <= from && from <= firstAt) {
+                const qsizetype last = lastAt + length(end - 1);
+                return last <= limit ? last : -1;
+            }
+        }
+        PacketScanner::Placement &placement =
+            mProgress.placements
+                .try_emplace({first, end, from, limit}, PacketScanner::Placement{first, from, {from}})
+                .first->second;
+        while (!placement.done) {
+            const int s = placement.segment;
+            if (s == end) {
+                placement.done = true;
+                placement.result = placement.from;
+                break;
+            }
+            const qsizetype at = goOn(placement.search, s, limit - length(s), false);
+            if (mSpent)
+                return -1;
+            if (at < 0) {
+                placement.done = true;
+                placement.result = -1;
+                break;
+            }
+            mAllowance.step();
+            placement.from = at + length(s);
+            ++placement.segment;
+            placement.search = PacketScanner::Search{placement.from};
+        }
+        return placement.result;
+    }
+
+    qsizetype length(int s) const { return p.segments()[s].length; }
+    qsizetype size() const { return text.size(); }
+    bool spent() const { return mSpent; }
+
+    const PingPattern &p;
+    const QByteArrayView text;
+
+private:
+    /// Goes on with \a search of segment \a s up to \a to.
+    qsizetype goOn(PacketScanner::Search &search, int s, qsizetype to, bool backward)
+    {
         if (search.done)
             return search.result;
         qsizetype resume = 0;
@@ -87,32 +169,12 @@ public:
         search.result = at;
         return at;
     }
-    bool at(int s, qsizetype pos) { return find(s, pos, pos) == pos; }
-    qsizetype length(int s) const { return p.segments()[s].length; }
-    qsizetype size() const { return text.size(); }
-    bool spent() const { return mSpent; }
 
-    const PingPattern &p;
-    const QByteArrayView text;
-
-private:
-    std::map<PacketScanner::SearchKey, PacketScanner::Search> &mMemo;
+    const PacketScanner::FoundSegments &mFound;
+    PacketScanner::SplitProgress &mProgress;
     Allowance &mAllowance;
     bool mSpent = false;
 };
-
-/// Places segments [first, end) each as early as it fits from \a from on,
-/// ending by \a limit; the end of the last, or -1 when they do not all fit.
-qsizetype placeGreedy(Finder &f, qsizetype from, int first, int end, qsizetype limit)
-{
-    for (int s = first; s < end; ++s) {
-        const qsizetype at = f.find(s, from, limit - f.length(s));
-        if (at < 0)
-            return -1;
-        from = at + f.length(s);
-    }
-    return from;
-}
 
 /// The text from \a base to its end matches the whole pattern.
 bool matchesFrom(Finder &f, qsizetype base)
@@ -141,7 +203,7 @@ bool matchesFrom(Finder &f, qsizetype base)
         to = start;
         end = n - 1;
     }
-    return placeGreedy(f, from, first, end, to) >= 0;
+    return f.placeGreedy(from, first, end, to) >= 0;
 }
 
 /// The length of the longest front of the text from \a base that matches
@@ -165,7 +227,7 @@ qsizetype longestMatchingFront(Finder &f, qsizetype base)
         if (n == 1)
             return f.length(0);
     }
-    const qsizetype middleEnd = placeGreedy(f, from, first, n - 1, size);
+    const qsizetype middleEnd = f.placeGreedy(from, first, n - 1, size);
     if (middleEnd < 0)
         return -1;
     const qsizetype last = f.find(n - 1, size - f.length(n - 1), middleEnd, true);
@@ -218,10 +280,12 @@ PacketSplit split(Finder &f)
 
 PacketSplit splitPacket(const PingPattern &p, QByteArrayView text)
 {
-    std::map<PacketScanner::SearchKey, PacketScanner::Search> searches;
+    PacketScanner::SplitProgress progress;
     qint64 compared = 0;
-    Allowance unlimited(std::numeric_limits<qint64>::max(), QDeadlineTimer(QDeadlineTimer::Forever), compared);
-    Finder f(p, text, searches, unlimited);
+    qint64 steps = 0;
+    Allowance unlimited(std::numeric_limits<qint64>::max(), QDeadlineTimer(QDeadlineTimer::Forever), compared, steps);
+    const PacketScanner::FoundSegments nothingFound;
+    Finder f(p, text, nothingFound, progress, unlimited);
     return split(f);
 }
 
@@ -235,6 +299,7 @@ void PacketScanner::setPattern(const PingPattern &pattern)
 {
     mPattern = pattern;
     mCompared = 0;
+    mSteps = 0;
     reset();
 }
 
@@ -242,6 +307,7 @@ void PacketScanner::reset()
 {
     mSegment = 0;
     mFrom = 0;
+    mFound = {};
     mLengthLeft = 0;
     for (const PingPattern::Segment &segment : mPattern.segments())
         mLengthLeft += segment.length;
@@ -249,7 +315,7 @@ void PacketScanner::reset()
     mScanned = 0;
     mArrivals.clear();
     mSplitSize = -1;
-    mSearches.clear();
+    mSplit = {};
     mWorkLeft = false;
 }
 
@@ -278,13 +344,14 @@ std::optional<PacketSplit> PacketScanner::scan(QByteArrayView text, QDeadlineTim
     mWorkLeft = false;
     if (text.isEmpty())
         return std::nullopt;
-    Allowance allowance(mWorkPerScan, until, mCompared);
+    Allowance allowance(mWorkPerScan, until, mCompared, mSteps);
     // The pattern is somewhere in the text when its segments are found one
     // after the other, each as early as it fits: the last then ends where
     // the earliest match ends. A segment not found yet is looked for only
     // at the places that new bytes opened up.
     const QList<PingPattern::Segment> &segments = mPattern.segments();
     while (mSegment < segments.size()) {
+        allowance.step();
         qsizetype resume = 0;
         const qsizetype at = allowance.find(mPattern, mSegment, text, mFrom, text.size(), false, &resume);
         if (at == PingPattern::kOutOfWork) {
@@ -298,6 +365,7 @@ std::optional<PacketSplit> PacketScanner::scan(QByteArrayView text, QDeadlineTim
             dropArrivalsBefore(earliestEnd());
             return std::nullopt;
         }
+        mFound.add(at);
         mFrom = at + segments[mSegment].length;
         mLengthLeft -= segments[mSegment].length;
         ++mSegment;
@@ -311,7 +379,7 @@ std::optional<PacketSplit> PacketScanner::scan(QByteArrayView text, QDeadlineTim
         mSplitSize = mArrivals.empty() ? text.size() : mArrivals.front();
         mArrivals.clear();
     }
-    Finder f(mPattern, text.first(mSplitSize), mSearches, allowance);
+    Finder f(mPattern, text.first(mSplitSize), mFound, mSplit, allowance);
     PacketSplit out = split(f);
     if (f.spent()) {
         mWorkLeft = true;

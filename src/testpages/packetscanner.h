@@ -50,13 +50,14 @@ PacketSplit splitPacket(const PingPattern &pattern, QByteArrayView text);
 /// One call compares at most workPerScan() bytes, and stops once its time
 /// is up, so a long wildcard pattern against a long text never holds the
 /// window: a call that stops at either limit says so (hasWorkLeft()), and
-/// the next call goes on where it stopped.
+/// the next call goes on where it stopped, so that all the calls together
+/// do about the work of one call without limits.
 class PacketScanner
 {
 public:
     /// Bytes compared in one call at most: a few milliseconds' work.
     static constexpr qint64 kDefaultWorkPerScan = qint64(1) << 21;
-    /// Bytes compared between two looks at the clock.
+    /// Bytes compared (or searches looked up) between two looks at the clock.
     static constexpr qint64 kWorkPerTimeCheck = 4096;
 
     PacketScanner() = default;
@@ -84,6 +85,9 @@ public:
     bool hasWorkLeft() const { return mWorkLeft || mSeen > mScanned; }
     /// The bytes compared since the pattern was set.
     qint64 compared() const { return mCompared; }
+    /// The searches begun, gone on with or looked up again since the pattern
+    /// was set, and the segments placed: with compared(), all the work done.
+    qint64 steps() const { return mSteps; }
 
     /// A search of the split, by segment, first and last position, direction.
     using SearchKey = std::tuple<int, qsizetype, qsizetype, bool>;
@@ -92,6 +96,57 @@ public:
         qsizetype cursor = 0;  ///< where it goes on
         qsizetype result = -1; ///< once done
         bool done = false;
+    };
+    /// Segments placed one after the other, each as early as it fits: by
+    /// first and end segment, start and the end they must keep within.
+    using PlacementKey = std::tuple<int, int, qsizetype, qsizetype>;
+    struct Placement
+    {
+        int segment = 0;       ///< the segment being placed
+        qsizetype from = 0;    ///< where it may start
+        Search search;         ///< its search
+        qsizetype result = -1; ///< once done: the end of the last, or -1
+        bool done = false;
+    };
+    /// Where the search for the packet found its segments, each as early as
+    /// it fits behind the one before: the first two and the last two so far,
+    /// where the split's placements start and end.
+    class FoundSegments
+    {
+    public:
+        int count() const { return mCount; }
+        /// Where segment \a s starts, or -1 when that is not kept.
+        qsizetype at(int s) const
+        {
+            if (s < 0 || s >= mCount)
+                return -1;
+            if (s == mCount - 1)
+                return mBack[1];
+            if (s == mCount - 2)
+                return mBack[0];
+            return s < 2 ? mFront[s] : -1;
+        }
+        void add(qsizetype at)
+        {
+            if (mCount < 2)
+                mFront[mCount] = at;
+            mBack[0] = mBack[1];
+            mBack[1] = at;
+            ++mCount;
+        }
+
+    private:
+        int mCount = 0;
+        qsizetype mFront[2] = {-1, -1};
+        qsizetype mBack[2] = {-1, -1};
+    };
+    /// How far the split has got: its searches and placements, each with
+    /// where it stopped. A call that goes on with the split looks each of
+    /// them up once, a few in all, however many segments they placed.
+    struct SplitProgress
+    {
+        std::map<SearchKey, Search> searches;
+        std::map<PlacementKey, Placement> placements;
     };
 
 private:
@@ -104,6 +159,9 @@ private:
     int mSegment = 0;          ///< the segment being looked for
     qsizetype mFrom = 0;       ///< where it may start at the earliest
     qsizetype mLengthLeft = 0; ///< the length of it and of the segments after it
+    /// Where the segments found so far start, each the first place it fits
+    /// behind the one before, as the split places them too.
+    FoundSegments mFound;
     qsizetype mSeen = 0;       ///< text size at the last arrival
     qsizetype mScanned = 0;    ///< text size at the last scan()
     /// The sizes of the arrivals that may yet be the first to hold the
@@ -111,9 +169,10 @@ private:
     /// text the split is worked out on.
     std::deque<qsizetype> mArrivals;
     qsizetype mSplitSize = -1; ///< the text the split is worked out on, once the packet is in it
-    std::map<SearchKey, Search> mSearches; ///< the split's searches so far
+    SplitProgress mSplit; ///< the split's work so far
     qint64 mWorkPerScan = kDefaultWorkPerScan;
     qint64 mCompared = 0;
+    qint64 mSteps = 0;
     bool mWorkLeft = false;
 };
 

@@ -346,3 +346,134 @@ TEST(PacketScannerArrivals, CallWhoseTimeIsUpDoesOneShareAndGoesOnNextTime)
     EXPECT_GT(calls, 10);
     expectSameSplit(*found, splitPacket(PingPattern(pattern), text), "300 [AB] then X");
 }
+
+namespace {
+
+/// What feeding a text to a scanner cost: its work (bytes compared and
+/// searches looked up) and its calls, and what it found.
+struct Cost
+{
+    qint64 work = 0;
+    int calls = 0;
+    std::optional<PacketSplit> found;
+};
+
+/// Feeds \a text in \a arrivals, one call each (or, now and then, only a
+/// note of the bytes), each call with \a share to compare and \a until to
+/// stop by; then calls on until the packet is found or no work is left.
+template<typename Rng>
+Cost feedCounting(const QByteArray &patternText, const QByteArray &text, const QList<qsizetype> &arrivals,
+                  qint64 share, bool outOfTime, Rng *noteOnly)
+{
+    PacketScanner scanner{PingPattern(patternText)};
+    scanner.setWorkPerScan(share);
+    Cost cost;
+    auto call = [&](QByteArrayView now) {
+        ++cost.calls;
+        cost.found = scanner.scan(now, outOfTime ? QDeadlineTimer(0) : QDeadlineTimer(QDeadlineTimer::Forever));
+    };
+    for (const qsizetype size : arrivals) {
+        const QByteArrayView now = QByteArrayView(text).first(size);
+        if (noteOnly && std::uniform_int_distribution<int>(0, 3)(*noteOnly) == 0)
+            scanner.note(now);
+        else
+            call(now);
+        if (cost.found)
+            break;
+    }
+    while (!cost.found && scanner.hasWorkLeft() && cost.calls < 10000000)
+        call(text);
+    cost.work = scanner.compared() + scanner.steps();
+    return cost;
+}
+
+/// The work of \a bounded against that of one whole scan of the same
+/// arrivals: about the same, and at most a few lookups more for each call
+/// that goes on where the last stopped.
+void expectAboutTheWholeScansWork(const Cost &bounded, const Cost &whole, const std::string &what)
+{
+    // The same packet (the rest is what came by the call that found it).
+    ASSERT_EQ(bounded.found.has_value(), whole.found.has_value()) << what;
+    if (whole.found) {
+        EXPECT_EQ(bounded.found->unexpected, whole.found->unexpected) << what;
+        EXPECT_EQ(bounded.found->packet, whole.found->packet) << what;
+    }
+    // A call looks up again the few searches and placements that split the
+    // text (never more than 16), not each segment they placed.
+    constexpr qint64 kLookupsPerCall = 16;
+    EXPECT_LE(bounded.work, 2 * whole.work + kLookupsPerCall * bounded.calls)
+        << what << ": " << bounded.calls << " calls worked " << bounded.work << " against " << whole.work;
+}
+
+} // namespace
+
+TEST(PacketScannerArrivals, BoundedScanWorksAboutAsMuchAsOneWholeScan)
+{
+    // Random patterns, many of them with hundreds of stars, random texts and
+    // arrivals, random shares: however the work is cut into calls, all of
+    // them together do about what one whole scan does.
+    std::mt19937 rng(3602);
+    std::uniform_int_distribution<int> coin(0, 2);
+    const qint64 shares[] = {1, 3, 17, 64, 500};
+    for (int round = 0; round < 2000; ++round) {
+        QByteArray pattern;
+        QByteArray text;
+        if (round % 2 == 0) {
+            pattern = randomPattern(rng, 8);
+            text = randomText(rng, 40);
+        } else {
+            // "A*", then stars between random pieces, then "B": a split that
+            // places every piece, against text that holds them with more
+            // between and around them.
+            pattern = coin(rng) == 0 ? "*A*" : "A*";
+            text = "A";
+            for (int k = std::uniform_int_distribution<int>(1, 400)(rng); k > 0; --k) {
+                const bool set = coin(rng) == 0;
+                pattern += set ? "[AB]*" : "?*";
+                text += randomText(rng, 2) + (set ? "B" : "c");
+            }
+            pattern += coin(rng) == 0 ? "B*" : "B";
+            text = randomText(rng, 3) + text + "B" + randomText(rng, 3);
+        }
+        const QList<qsizetype> arrivals = randomArrivals(rng, text.size());
+        const qint64 share = shares[round % std::size(shares)];
+        const std::string what = describe(pattern, text.left(60), arrivals) + " share " + std::to_string(share);
+        const Cost whole = feedCounting(pattern, text, arrivals, qint64(1) << 40, false, &rng);
+        const Cost bounded = feedCounting(pattern, text, arrivals, share, false, &rng);
+        expectAboutTheWholeScansWork(bounded, whole, what);
+        if (HasFailure())
+            return;
+    }
+}
+
+TEST(PacketScannerArrivals, ManyStarsInSmallSharesOrOutOfTimeWorkAboutAsMuchAsOneWholeScan)
+{
+    // "A*" then N times "?*" then "B", received as "A", N times "c", then
+    // "Bzz": the split places N segments, and a call that went on with it
+    // looked each of them up again before it did anything new.
+    struct Case
+    {
+        int n;
+        qint64 share;   ///< bytes one call may compare
+        bool outOfTime; ///< each call's time is up when it starts
+    };
+    const Case cases[] = {{3000, 64, false}, {3000, 1, false}, {5000, qint64(1) << 40, true}, {1, 1, false}};
+    for (const Case &c : cases) {
+        QByteArray pattern = "A*";
+        for (int i = 0; i < c.n; ++i)
+            pattern += "?*";
+        pattern += "B";
+        const QByteArray text = "A" + QByteArray(c.n, 'c') + "Bzz";
+        const QList<qsizetype> arrivals = {1, 1 + c.n, text.size()};
+        const std::string what = "N " + std::to_string(c.n) + " share " + std::to_string(c.share)
+                                 + (c.outOfTime ? " out of time" : "");
+        const Cost whole = feedCounting(pattern, text, arrivals, qint64(1) << 40, false, (std::mt19937 *)nullptr);
+        const Cost bounded = feedCounting(pattern, text, arrivals, c.share, c.outOfTime, (std::mt19937 *)nullptr);
+        ASSERT_TRUE(whole.found) << what;
+        EXPECT_EQ(whole.found->kind, PacketSplit::PacketThenMore) << what;
+        EXPECT_EQ(whole.found->packet, c.n + 2) << what;
+        EXPECT_EQ(whole.found->rest, 2) << what;
+        expectSameSplit(*whole.found, splitPacket(PingPattern(pattern), text), what);
+        expectAboutTheWholeScansWork(bounded, whole, what);
+    }
+}
