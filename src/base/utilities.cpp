@@ -43,9 +43,47 @@ TimeStamp timeStampNow()
     return timeStamp(QTime::currentTime());
 }
 
+namespace {
+
+/// True for a letter that QTime formatting writes as it stands, \a before
+/// being the character in front of it.
+bool isLiteralLetter(QChar c, QChar before)
+{
+    if (c.unicode() > 0x7F || !c.isLetter())
+        return false;
+    if (QStringLiteral("hHmszaAt").contains(c))
+        return false;
+    const bool ampm = (c == QLatin1Char('p') || c == QLatin1Char('P'))
+        && (before == QLatin1Char('a') || before == QLatin1Char('A'));
+    return !ampm;
+}
+
+} // namespace
+
+bool timeFormHoldsLiteralLetter(const QString &format)
+{
+    bool quoted = false;
+    for (qsizetype i = 0; i < format.size(); ++i) {
+        const QChar c = format.at(i);
+        // A quote opens or closes quoted text; '' inside or outside it is
+        // one quote, which this reading takes as closing and opening again.
+        if (c == QLatin1Char('\'')) {
+            quoted = !quoted;
+            continue;
+        }
+        if (!quoted && isLiteralLetter(c, i > 0 ? format.at(i - 1) : QChar()))
+            return true;
+    }
+    return false;
+}
+
 QString timeOfDayText(const QTime &time, const QLocale &locale)
 {
-    return latin1Or(locale.toString(time, QLocale::LongFormat), time.toString(QStringLiteral("HH:mm:ss")));
+    const QString fixed = time.toString(QStringLiteral("HH:mm:ss"));
+    const QString format = locale.timeFormat(QLocale::LongFormat);
+    if (timeFormHoldsLiteralLetter(format))
+        return fixed;
+    return latin1Or(locale.toString(time, format), fixed);
 }
 
 Duration splitDuration(qint64 count)

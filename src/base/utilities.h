@@ -31,11 +31,20 @@ struct TimeStamp
 TimeStamp timeStamp(const QTime &time);
 TimeStamp timeStampNow();
 
+/// True when the time form \a format holds, outside quoted text, a letter
+/// that QTime formatting writes as it stands: any ASCII letter but
+/// h H m s z a A t, and p or P unless it follows a or A ("ap"). Such a
+/// letter is one Qt does not know as a time letter (zh_TW's day period "B"
+/// in "Bh:mm:ss [t]"), and a time written in that form would show it: the
+/// time is written as HH:mm:ss instead.
+bool timeFormHoldsLiteralLetter(const QString &format);
+
 /// A time of day in the locale's long time format, as the range-test panes
-/// stamp their records; as "HH:mm:ss" where that form holds a character
-/// beyond Latin-1 (Japanese, Korean and Greek forms do), so that a pane the
-/// stamp goes into can always be saved as text. The locale is the
-/// program's default one, the system's unless a test sets another.
+/// stamp their records; as "HH:mm:ss" where that form holds a letter Qt
+/// writes as it stands (timeFormHoldsLiteralLetter) or a character beyond
+/// Latin-1 (Japanese, Korean and Greek forms do), so that the stamp is a
+/// time and a pane it goes into can always be saved as text. The locale is
+/// the program's default one, the system's unless a test sets another.
 QString timeOfDayText(const QTime &time, const QLocale &locale = QLocale());
 
 /// A count of 0.2 s units split into days, hours, minutes, seconds and

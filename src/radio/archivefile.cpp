@@ -28,23 +28,14 @@ bool isClosing(QChar c)
     return QStringLiteral(")]}\uFF09\u3011").contains(c);
 }
 
-/// True for a letter that QTime formatting writes as it stands: any ASCII
-/// letter but h H m s z a A t, and p or P unless it follows a or A ("ap").
-bool isLiteralLetter(QChar c, QChar before)
-{
-    if (c.unicode() > 0x7F || !c.isLetter())
-        return false;
-    if (QStringLiteral("hHmszaAt").contains(c))
-        return false;
-    const bool ampm = (c == QLatin1Char('p') || c == QLatin1Char('P'))
-        && (before == QLatin1Char('a') || before == QLatin1Char('A'));
-    return !ampm;
-}
-
 } // namespace
 
 QString archiveTimeForm(const QString &format)
 {
+    // A letter Qt does not know (the day period "B") would be written as it
+    // stands: the form can't be used.
+    if (timeFormHoldsLiteralLetter(format))
+        return QString();
     QString out;
     for (qsizetype i = 0; i < format.size();) {
         const QChar c = format.at(i);
@@ -66,10 +57,6 @@ QString archiveTimeForm(const QString &format)
             i = end;
             continue;
         }
-        // A pattern letter Qt does not know (the day period "B") would be
-        // written as it stands: the form can't be used.
-        if (isLiteralLetter(c, i > 0 ? format.at(i - 1) : QChar()))
-            return QString();
         if (c != QLatin1Char('t')) {
             out += c;
             ++i;

@@ -73,14 +73,15 @@ TEST(TimeStamp, TextAndMillisecondsOfDay)
 TEST(TimeStamp, TimeOfDayTextAlwaysFitsLatin1)
 {
     // Every locale Qt knows: the stamp is the locale's long time form where
-    // Latin-1 holds it, else HH:mm:ss; never empty, never beyond Latin-1.
+    // Latin-1 holds it (and the form holds no letter Qt writes as it
+    // stands), else HH:mm:ss; never empty, never beyond Latin-1.
     const QTime time(15, 4, 5);
     int fixed = 0;
     for (const QLocale &locale :
          QLocale::matchingLocales(QLocale::AnyLanguage, QLocale::AnyScript, QLocale::AnyTerritory)) {
         const QString own = locale.toString(time, QLocale::LongFormat);
         const QString text = timeOfDayText(time, locale);
-        if (firstNonLatin1(own).isEmpty()) {
+        if (firstNonLatin1(own).isEmpty() && !timeFormHoldsLiteralLetter(locale.timeFormat(QLocale::LongFormat))) {
             EXPECT_EQ(text, own) << locale.name().toStdString();
         } else {
             EXPECT_EQ(text, QStringLiteral("15:04:05")) << locale.name().toStdString();
@@ -98,6 +99,84 @@ TEST(TimeStamp, TimeOfDayTextAlwaysFitsLatin1)
     QLocale::setDefault(QLocale(QStringLiteral("ja_JP")));
     EXPECT_EQ(timeOfDayText(time), QStringLiteral("15:04:05"));
     QLocale::setDefault(QLocale::system());
+}
+
+namespace {
+
+/// Asks Qt itself which letters of a time form it writes as they stand: a
+/// letter outside quotes that, on its own (p and P together with an a or A
+/// in front), QTime writes unchanged.
+bool qtWritesALetterAsItStands(const QString &format)
+{
+    const QTime probe(15, 4, 5, 6);
+    bool quoted = false;
+    for (qsizetype i = 0; i < format.size(); ++i) {
+        const QChar c = format.at(i);
+        if (c == QLatin1Char('\'')) {
+            quoted = !quoted;
+            continue;
+        }
+        if (quoted || c.unicode() > 0x7F || !c.isLetter())
+            continue;
+        const bool afterAm = i > 0 && (format.at(i - 1) == QLatin1Char('a') || format.at(i - 1) == QLatin1Char('A'));
+        const QString piece = (c == QLatin1Char('p') || c == QLatin1Char('P')) && afterAm ? format.mid(i - 1, 2)
+                                                                                          : QString(c);
+        if (probe.toString(piece) == piece)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+TEST(TimeStamp, TimeOfDayTextNeverHoldsALetterQtWritesAsItStands)
+{
+    // Every locale Qt knows: where the long time form holds a letter Qt
+    // does not know as a time letter, the stamp is HH:mm:ss, as the archive
+    // writes its time; elsewhere the locale's own time, as Latin-1 holds it.
+    const QTime time(17, 8, 9);
+    const QString fixed = QStringLiteral("17:08:09");
+    int withLetter = 0;
+    for (const QLocale &locale :
+         QLocale::matchingLocales(QLocale::AnyLanguage, QLocale::AnyScript, QLocale::AnyTerritory)) {
+        const QString format = locale.timeFormat(QLocale::LongFormat);
+        const std::string what = locale.name().toStdString() + " " + format.toStdString();
+        const bool letter = qtWritesALetterAsItStands(format);
+        EXPECT_EQ(timeFormHoldsLiteralLetter(format), letter) << what;
+        const QString text = timeOfDayText(time, locale);
+        if (letter) {
+            EXPECT_EQ(text, fixed) << what;
+            ++withLetter;
+        } else {
+            EXPECT_EQ(text, latin1Or(locale.toString(time, format), fixed)) << what;
+        }
+    }
+    EXPECT_GT(withLetter, 0);
+    // zh_TW's day period "B" once gave "B17:08:09".
+    const QLocale taiwan(QStringLiteral("zh_TW"));
+    EXPECT_TRUE(qtWritesALetterAsItStands(taiwan.timeFormat(QLocale::LongFormat)));
+    EXPECT_EQ(timeOfDayText(time, taiwan), fixed);
+    QLocale::setDefault(taiwan);
+    EXPECT_EQ(timeOfDayText(time), fixed);
+    QLocale::setDefault(QLocale::system());
+}
+
+TEST(TimeStamp, LettersQtWritesAsTheyStandOnlyOutsideQuotes)
+{
+    const struct
+    {
+        const char *format;
+        bool letter;
+    } cases[] = {
+        {"Bh:mm:ss [t]", true},  {"h:mm:ss 'B'", false}, {"h:mm:ss ap", false}, {"h:mm:ss AP t", false},
+        {"h:mm:ss p", true},     {"HH:mm:ss.zzz", false}, {"H 'h' mm", false},  {"'o''clock' H", false},
+        {"H 'x'y", true},        {"d H:mm", true},        {"'B", false},        {"", false},
+    };
+    for (const auto &c : cases) {
+        const QString format = QString::fromUtf8(c.format);
+        EXPECT_EQ(timeFormHoldsLiteralLetter(format), c.letter) << c.format;
+        EXPECT_EQ(qtWritesALetterAsItStands(format), c.letter) << c.format;
+    }
 }
 
 TEST(Latin1Or, KeepsTextLatin1HoldsElseTheFixedForm)
