@@ -111,9 +111,10 @@ public:
         // first of them, the segments go where it found them all.
         if (first < end && end <= mFound.count()) {
             const qsizetype firstAt = mFound.at(first);
-            const qsizetype ruledOut = first == 0 ? 0 : mFound.at(first - 1) + length(first - 1);
+            const qsizetype beforeAt = first == 0 ? 0 : mFound.at(first - 1);
+            const qsizetype ruledOut = first == 0 ? 0 : beforeAt + length(first - 1);
             const qsizetype lastAt = mFound.at(end - 1);
-            if (firstAt >= 0 && lastAt >= 0 && ruledOut >= 0 && ruledOut <= from && from <= firstAt) {
+            if (firstAt >= 0 && lastAt >= 0 && beforeAt >= 0 && ruledOut <= from && from <= firstAt) {
                 const qsizetype last = lastAt + length(end - 1);
                 return last <= limit ? last : -1;
             }
