@@ -358,9 +358,10 @@ struct Cost
     std::optional<PacketSplit> found;
 };
 
-/// Feeds \a text in \a arrivals, one call each (or, now and then, only a
-/// note of the bytes), each call with \a share to compare and \a until to
-/// stop by; then calls on until the packet is found or no work is left.
+/// Feeds \a text in \a arrivals, one call each (or, when \a noteOnly draws
+/// it, only a note of the bytes), each call with \a share to compare and,
+/// with \a outOfTime, its time up as it starts; then calls on until the
+/// packet is found or no work is left.
 template<typename Rng>
 Cost feedCounting(const QByteArray &patternText, const QByteArray &text, const QList<qsizetype> &arrivals,
                   qint64 share, bool outOfTime, Rng *noteOnly)
