@@ -144,7 +144,7 @@ struct SliceResult
 
 /// The stars case's bytes scanned as the page does, one slice of at most
 /// 10 ms at a time (they arrive as "A", the "c"s, "Bzz"), against one whole
-/// split of them; the faster of three rounds each.
+/// split of them; the fastest of nine rounds each.
 SliceResult sliceAgainstWhole()
 {
     const PingPattern pattern(starsPattern());
@@ -152,7 +152,7 @@ SliceResult sliceAgainstWhole()
     const qsizetype arrivals[] = {1, 1 + kStars, data.size()};
     SliceResult r;
     r.boundedMs = r.wholeMs = 1e300;
-    for (int round = 0; round < 3; ++round) {
+    for (int round = 0; round < 9; ++round) {
         QElapsedTimer t;
         t.start();
         const PacketSplit whole = splitPacket(pattern, data);
