@@ -29,6 +29,11 @@ struct ApiModules
     QList<QByteArray> requests[2];
     /// Called when a module has given out its EEPROM.
     std::function<void(int link)> afterRead;
+    /// When the stray bytes, a send's status and the far module's data frame
+    /// come in after the send, in ms; below 0 at once, before the send returns.
+    int strayAfterMs = 0;
+    int statusAfterMs = 1;
+    int dataAfterMs = 2;
     /// Data frames sent so far, and what runs after each (its number).
     int dataSends = 0;
     std::function<void(int sends)> afterDataSend;
@@ -36,6 +41,14 @@ struct ApiModules
     explicit ApiModules(RangeLink &links) : link(links)
     {
         link.onSend = [this](int port, const QByteArray &frame) { answer(port, frame); };
+    }
+
+    void deliver(int port, const QByteArray &bytes, int afterMs)
+    {
+        if (afterMs < 0)
+            link.arrive(port, bytes);
+        else
+            link.arriveLater(port, bytes, afterMs);
     }
 
     void answer(int port, const QByteArray &frame)
@@ -58,16 +71,16 @@ struct ApiModules
         } else if (type == apiframe::SendData) {
             for (int k = 0; k < 2; ++k) {
                 if (!strayAtFirstData[k].isEmpty())
-                    link.arriveLater(k, std::exchange(strayAtFirstData[k], {}), 0);
+                    deliver(k, std::exchange(strayAtFirstData[k], {}), strayAfterMs);
             }
             if (answersStatus)
-                link.arriveLater(port, apiframe::build(apiframe::TxStatus, QByteArray(1, '\0')), 1);
+                deliver(port, apiframe::build(apiframe::TxStatus, QByteArray(1, '\0')), statusAfterMs);
             const QByteArray data = frame.mid(15, frame.size() - 16);
             const qsizetype run = (data.size() + splitInto - 1) / splitInto;
             QByteArray out;
             for (qsizetype at = 0; at < data.size(); at += run)
                 out += apiframe::build(apiframe::ReceiveData, QByteArray(6, '\xFF') + mac(port) + data.mid(at, run));
-            link.arriveLater(1 - port, out, 2);
+            deliver(1 - port, out, dataAfterMs);
             if (afterDataSend)
                 afterDataSend(++dataSends);
         }

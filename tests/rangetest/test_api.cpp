@@ -316,6 +316,13 @@ TEST_P(RangeApiStrayByte, CostsNoPacket)
             r.view.opts.runs = QStringLiteral("40");
             r.view.opts.rxTimeout = QStringLiteral("50");
             rig.modules.strayAtFirstData[1] = stray;
+            // The stray bytes and the status come in as the packet goes out,
+            // the data frame a millisecond later, before any deadline: only
+            // what the receiver makes of them decides the runs, however
+            // busy the machine.
+            rig.modules.strayAfterMs = -1;
+            rig.modules.statusAfterMs = -1;
+            rig.modules.dataAfterMs = 1;
             r.engine.run();
             EXPECT_EQ(r.view.stat(Statistic::Runs), QStringLiteral("40")) << name;
             EXPECT_EQ(r.view.stat(Statistic::Errors), QStringLiteral("0")) << name;
