@@ -28,7 +28,7 @@ struct ApiReceiveState
     QByteArray eepromReply[2];
     bool eepromReplySeen[2] = {false, false};
     int eepromWriteStatus = -1;    ///< status byte of the last 87h write reply
-    int droppedFrames = 0;         ///< bad, unknown or unexpected frames dropped
+    int droppedFrames = 0;         ///< bad, unknown or unexpected frames and runs of noise dropped
 };
 
 /// Takes QM6430 API frames from the front of a link's receive buffer and acts

@@ -171,6 +171,10 @@ TEST(RangeApi, StrayFrameHeadersCostNoPacket)
         {"85 FF FF on Port 2", 1, QByteArray::fromHex("85FFFF"), 5},
         {"8B FF 40 on Port 2", 1, QByteArray::fromHex("8BFF40"), 5},
         {"83 FF FF on Port 1, ahead of the transmit status", 0, QByteArray::fromHex("83FFFF"), 5},
+        // A false head that announces less: skipped once the port falls
+        // silent, well before the Rx Timeout runs out.
+        {"83 on Port 2", 1, QByteArray::fromHex("83"), 5},
+        {"83 on Port 1, ahead of the transmit status", 0, QByteArray::fromHex("83"), 5},
     };
     for (const Case &c : cases) {
         ApiRig rig("ping-ping", 0);
