@@ -85,7 +85,7 @@ bool payloadLimits(quint8 type, int *min, int *max)
     }
 }
 
-Scan scan(QByteArrayView b)
+Scan scanHead(QByteArrayView b)
 {
     if (b.isEmpty())
         return {Scan::Empty, 0};
@@ -97,9 +97,7 @@ Scan scan(QByteArrayView b)
         const int n = quint8(b[1]) | quint8(b[2]) << 8;
         if (n >= min && n <= max) {
             const int size = n + kOverhead;
-            if (b.size() < size)
-                return {Scan::Incomplete, 0};
-            return {checksumMatches(b.first(size)) ? Scan::Frame : Scan::BadFrame, size};
+            return {b.size() < size ? Scan::Incomplete : Scan::Frame, size};
         }
     }
     // Not a frame start: skip to the next byte that could begin one.
@@ -107,6 +105,16 @@ Scan scan(QByteArrayView b)
     while (skip < b.size() && !payloadLimits(quint8(b[skip]), &min, &max))
         ++skip;
     return {Scan::Garbage, skip};
+}
+
+Scan scan(QByteArrayView b)
+{
+    Scan s = scanHead(b);
+    if (s.status == Scan::Frame && !checksumMatches(b.first(s.size)))
+        s.status = Scan::BadFrame;
+    if (s.status == Scan::Incomplete)
+        s.size = 0;
+    return s;
 }
 
 } // namespace veltrio::apiframe

@@ -65,18 +65,26 @@ struct Scan
     enum Status {
         Empty,      ///< nothing
         Incomplete, ///< the start of a plausible frame: wait for more
-        Frame,      ///< a whole, checked frame of `size` bytes
-        BadFrame,   ///< a frame of `size` bytes whose XOR is wrong: drop it alone
+        Frame,      ///< a whole frame of `size` bytes (checked, from scan())
+        BadFrame,   ///< a whole frame of `size` bytes whose XOR is wrong
         Garbage,    ///< `size` bytes that start no known frame: drop them and resync
     };
     Status status = Empty;
     int size = 0;
 };
 
-/// Looks at the front of \a buffer: a known type with a length within its
-/// limits is a frame (once whole, its XOR checked); anything else is skipped
-/// up to the next byte that could start a frame. A frame, good or bad, is
-/// taken or dropped whole: nothing inside its payload is read as a frame.
+/// Reads the head at the front of \a buffer: a known type with a length
+/// within its limits is a Frame once `size` bytes are there (its XOR not
+/// looked at), Incomplete before; anything else is Garbage up to the next
+/// byte that could start a frame.
+Scan scanHead(QByteArrayView buffer);
+
+/// scanHead() with a whole frame's XOR checked: Frame or BadFrame. Without a
+/// start byte nothing tells a frame from noise that looks like one, so a
+/// BadFrame is noise or a damaged frame alike: whoever reads a stream drops
+/// its type byte only and reads on from the next byte, where a good frame
+/// may start. A good frame is taken whole: nothing inside it is read as a
+/// frame.
 Scan scan(QByteArrayView buffer);
 
 } // namespace apiframe

@@ -66,4 +66,14 @@ void LinksTransactionLink::sendBreak(int link, int ms)
     mLinks->sendBreak(link, ms);
 }
 
+double LinksTransactionLink::byteTimeMs(int link) const
+{
+    const LinkConfig &c = mLinks->config(link);
+    if (c.tcp || c.serial.baud <= 0)
+        return 0;
+    // A start bit, the data bits, a parity bit where there is one and the stop bits.
+    const double bits = 1 + c.serial.dataBits + (c.serial.parity == QLatin1String("N") ? 0 : 1) + c.serial.stopBits;
+    return bits * 1000.0 / c.serial.baud;
+}
+
 } // namespace veltrio

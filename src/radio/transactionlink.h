@@ -37,6 +37,9 @@ public:
     virtual void discardOutput(int link) { Q_UNUSED(link); }
     /// Holds a break for \a ms on a serial link; the wait ends early on a stop.
     virtual void sendBreak(int link, int ms) { Q_UNUSED(link); Q_UNUSED(ms); }
+    /// How long one byte takes on the link's line in milliseconds; 0 where
+    /// the link has no rate of its own (TCP).
+    virtual double byteTimeMs(int link) const { Q_UNUSED(link); return 0; }
 
     /// True while an exchange owns the receive buffer of \a link.
     bool exchangeActive(int link) const { return mActive[link & 1]; }
@@ -67,6 +70,7 @@ public:
     qint64 outputCount(int link) const override;
     void discardOutput(int link) override;
     void sendBreak(int link, int ms) override;
+    double byteTimeMs(int link) const override;
 
 private:
     Links *mLinks;

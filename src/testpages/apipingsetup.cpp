@@ -10,10 +10,8 @@ namespace veltrio {
 
 bool ApiPingSetup::awaitFrames(int port, const std::function<bool()> &seen)
 {
-    const auto result = rangewaits::forData(mSession.links, kDeadlineMs, mSession.state.stopRequested, [&] {
-        mSession.receiver.takeFrames(port);
-        return seen();
-    });
+    const auto result = rangewaits::forFrames(mSession.links, mSession.receiver, port, kDeadlineMs,
+                                              mSession.state.stopRequested, seen);
     return result == Waiter::Result::Done;
 }
 

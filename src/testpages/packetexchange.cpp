@@ -118,10 +118,9 @@ void PacketExchange::send(int port, const QByteArray &data)
         links.setRtsLine(false, port);
     }
     if (apiFrames && !mSession.stopRequested()) {
-        const auto status = rangewaits::forData(links, remaining(rxTimeoutMs(o.rxTimeout), start), stop, [&] {
-            mSession.receiver.takeFrames(port);
-            return api.apiTxStatus != 0;
-        });
+        const auto status = rangewaits::forFrames(links, mSession.receiver, port,
+                                                  remaining(rxTimeoutMs(o.rxTimeout), start), stop,
+                                                  [&] { return api.apiTxStatus != 0; });
         expired = status == Waiter::Result::Expired;
     }
     if (mSession.stopRequested())
@@ -165,6 +164,16 @@ void PacketExchange::receive(int port, const QByteArray &pattern)
         return found.has_value();
     };
     scan.workLeft = [&] { return scanner.hasWorkLeft(); };
+    if (apiFrames) {
+        // A stray type byte in front of the frame must not cost the packet
+        // behind it: once the link is silent, or at the latest when the
+        // time runs out, a head still incomplete is noise.
+        scan.frames = &mSession.receiver;
+        scan.atDeadline = [&] {
+            mSession.receiver.takeFramesAtDeadline(port);
+            scanner.note(received);
+        };
+    }
     const auto result =
         rangewaits::forScan(mSession.links, rxTimeoutMs(o.rxTimeout), mSession.state.stopRequested, scan);
     if (result == Waiter::Result::Stopped)

@@ -27,11 +27,21 @@ const char *const kRunEnded = "Communications Idle";
 const char *const kScriptingProgram = "Scripting.  The Program/Normal switch must be set to Program.";
 const char *const kScriptingNormal = "Scripting.  The Program/Normal switch must be set to Normal.";
 const char *const kTooLongFramed = "The packet is too long to send: a QM6490 or QM5910 packet holds at most 65,535 bytes.";
-const char *const kTooLongApi = "The packet is too long to send: in API mode a packet holds at most 9,999 bytes.";
 
 bool isFramed(int product)
 {
     return product == QM6490 || product == QM5910;
+}
+
+/// The most data one send step of \a script sends.
+qsizetype longestSend(const QList<Stimulus> &script)
+{
+    qsizetype longest = 0;
+    for (const Stimulus &s : script) {
+        if (s.type == 'T' || s.type == 'S')
+            longest = qMax(longest, s.data.size());
+    }
+    return longest;
 }
 
 /// The number in a box, or nothing for an empty box or one that holds no number.
@@ -51,12 +61,34 @@ RangeTestEngine::RangeTestEngine(SharedState &state, TransactionLink &links, Ran
 {
 }
 
-void RangeTestEngine::setPingPacket(const QByteArray &packet)
+bool RangeTestEngine::apiRunRefuses(qsizetype longest, bool showErrors)
 {
+    // The sends of a running test read the API box each time, as this does.
+    const bool apiRun = mRunning && mSession.product() == QM6430 && mSession.view.options().api;
+    if (!apiRun || longest <= apiframe::kMaxRangeData)
+        return false;
+    if (showErrors)
+        mSession.messages.show(QString::fromLatin1(kTooLongApi), Messages::Buttons::Ok);
+    return true;
+}
+
+bool RangeTestEngine::setPingPacket(const QByteArray &packet, bool showErrors)
+{
+    if (apiRunRefuses(packet.size(), showErrors))
+        return false;
     for (int i = 0; i < 2; ++i) {
         mTx[i] = packet;
         mPattern[i] = PingPattern::escaped(packet);
     }
+    return true;
+}
+
+bool RangeTestEngine::setScript(const QList<Stimulus> &steps, bool showErrors)
+{
+    if (apiRunRefuses(longestSend(steps), showErrors))
+        return false;
+    mScript = steps;
+    return true;
 }
 
 void RangeTestEngine::setRunning(bool running)
@@ -110,13 +142,7 @@ bool RangeTestEngine::prepare(bool scriptMode, bool api)
     // takes no data frame longer than a range-test packet's, so none longer
     // goes out, from a script either.
     const qsizetype longest = qMax(mTx[0].size(), mTx[1].size());
-    qsizetype longestApi = scriptMode ? 0 : longest;
-    if (scriptMode) {
-        for (const Stimulus &s : std::as_const(mScript)) {
-            if (s.type == 'T' || s.type == 'S')
-                longestApi = qMax(longestApi, s.data.size());
-        }
-    }
+    const qsizetype longestApi = scriptMode ? longestSend(mScript) : longest;
     const char *tooLong = nullptr;
     if (!scriptMode && isFramed(mSession.product()) && !lengthPrefix(longest))
         tooLong = kTooLongFramed;

@@ -35,8 +35,13 @@ public:
 
     // --- the data to send and expect (PingTxData, PingRxPattern, StimulusList) ---
     /// A ping file's packet: the data of both ports, and their pattern.
-    void setPingPacket(const QByteArray &packet);
-    void setScript(const QList<Stimulus> &steps) { mScript = steps; }
+    /// While an API run goes, a packet longer than an API packet holds is
+    /// refused as Run refuses it: nothing changes, the run goes on with what
+    /// it had, and Run's message is shown where \a showErrors. False then.
+    bool setPingPacket(const QByteArray &packet, bool showErrors = true);
+    /// A script's steps, refused during an API run as a ping file is when a
+    /// step sends more than an API packet holds.
+    bool setScript(const QList<Stimulus> &steps, bool showErrors = true);
     const QByteArray &txData(int port) const { return mTx[port & 1]; }
     const QByteArray &rxPattern(int port) const { return mPattern[port & 1]; }
     const QList<Stimulus> &script() const { return mScript; }
@@ -65,12 +70,16 @@ public:
     /// Nothing to send: the message Run shows.
     static constexpr const char *kNoData = "No data to send.  Select a file or create data.";
     static constexpr const char *kEndOfScript = "End of Script.";
+    /// An API packet longer than the most Packet Size gives.
+    static constexpr const char *kTooLongApi =
+        "The packet is too long to send: in API mode a packet holds at most 9,999 bytes.";
 
 signals:
     void runningChanged(bool running);
 
 private:
     bool prepare(bool scriptMode, bool api);
+    bool apiRunRefuses(qsizetype longest, bool showErrors);
     void runPingTest(bool scriptMode);
     void directionIteration(int direction);
     void scriptIteration();

@@ -1,6 +1,7 @@
 #include "testpages/rangewaits.h"
 
 #include "base/flag.h"
+#include "radio/apiframereceiver.h"
 #include "radio/transactionlink.h"
 
 #include <QTimer>
@@ -29,6 +30,23 @@ Waiter::Result forData(TransactionLink &links, int deadlineMs, const Flag &stop,
     return w.wait(done);
 }
 
+Waiter::Result forFrames(TransactionLink &links, ApiFrameReceiver &frames, int port, int deadlineMs,
+                         const Flag &stop, const std::function<bool()> &done)
+{
+    Waiter w(deadlineMs);
+    w.wakeOn(&links, &TransactionLink::rxAppended);
+    w.wakeOn(&frames, &ApiFrameReceiver::silenceEnded);
+    w.stopOn(&stop);
+    const Waiter::Result result = w.wait([&] {
+        frames.takeFrames(port);
+        return done();
+    });
+    if (result != Waiter::Result::Expired || stop.isOn())
+        return result;
+    frames.takeFramesAtDeadline(port);
+    return done() ? Waiter::Result::Done : result;
+}
+
 Waiter::Result forScan(TransactionLink &links, int deadlineMs, const Flag &stop, const Scan &scan)
 {
     // A slice marks its pass of the event loop as used; the next pass,
@@ -50,11 +68,15 @@ Waiter::Result forScan(TransactionLink &links, int deadlineMs, const Flag &stop,
     Waiter w(deadlineMs);
     w.wakeOn(&links, &TransactionLink::rxAppended);
     w.wakeOn(&nextPass, &QTimer::timeout);
+    if (scan.frames)
+        w.wakeOn(scan.frames, &ApiFrameReceiver::silenceEnded);
     w.stopOn(&stop);
     const Waiter::Result result = w.wait([&] {
         scan.take();
         return slice();
     });
+    if (result == Waiter::Result::Expired && scan.atDeadline && !stop.isOn())
+        scan.atDeadline();
     if (result != Waiter::Result::Expired || !scan.workLeft())
         return result;
 

@@ -8,6 +8,7 @@
 
 namespace veltrio {
 
+class ApiFrameReceiver;
 class Flag;
 class TransactionLink;
 
@@ -25,6 +26,14 @@ bool pause(int ms, const Flag &stop);
 /// deadline or a stop.
 Waiter::Result forData(TransactionLink &links, int deadlineMs, const Flag &stop, const std::function<bool()> &done);
 
+/// Until \a done (tested whenever bytes arrive on \a port or a silence
+/// there ends, after \a frames has taken the frames in), the deadline or a
+/// stop. When the deadline comes first, the frames behind heads that are
+/// still incomplete are taken too (they are noise by then) before \a done
+/// decides.
+Waiter::Result forFrames(TransactionLink &links, ApiFrameReceiver &frames, int port, int deadlineMs,
+                         const Flag &stop, const std::function<bool()> &done);
+
 /// How long the one slice of a scan in a pass of the event loop may hold
 /// the window.
 constexpr int kScanSliceMs = 10;
@@ -39,13 +48,18 @@ struct Scan
     std::function<bool(QDeadlineTimer until)> slice;
     /// The text taken holds work that no slice has done yet.
     std::function<bool()> workLeft;
+    /// Takes what the deadline settles (the frames behind heads that are
+    /// noise by then) into the text under scan; may be empty.
+    std::function<void()> atDeadline;
+    /// A receiver whose silences also wake the wait (API mode), or none.
+    const ApiFrameReceiver *frames = nullptr;
 };
 
 /// Until \a scan finds what it looks for, the deadline or a stop. Bytes are
 /// taken whenever they arrive; at most one slice runs in each pass of the
 /// event loop, so many arrivals in one pass hold the window no longer than
-/// one. When the deadline passes with work left, the bytes taken by then
-/// are looked through to the end, slice by slice, before the wait gives
+/// one. When the deadline passes, what it settles is taken; with work left,
+/// the bytes taken by then are looked through to the end, slice by slice, before the wait gives
 /// Expired (Done when they hold it); bytes that arrive after the deadline
 /// are not taken. A stop ends it at once.
 Waiter::Result forScan(TransactionLink &links, int deadlineMs, const Flag &stop, const Scan &scan);

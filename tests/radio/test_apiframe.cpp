@@ -3,10 +3,13 @@
 
 #include "base/eepromimage.h"
 #include "base/sharedstate.h"
+#include "base/utilities.h"
 #include "radio/apiframe.h"
 #include "radio/apiframereceiver.h"
 
 #include <QRandomGenerator>
+
+#include <cstdio>
 
 #include <gtest/gtest.h>
 
@@ -142,35 +145,39 @@ TEST(ApiFrameReceiver, DataFramesOfEveryLengthARangeTestSends)
     }
 }
 
-TEST(ApiFrameReceiver, NothingInsideAFrameIsReadAsAFrame)
+TEST(ApiFrameReceiver, NothingInsideAGoodFrameIsReadAsAFrame)
 {
-    // Payloads that hold whole frames (a transmit status, a reset): the
-    // frame around them is taken or dropped whole, and the frame behind it
-    // is handled.
+    // Payloads that hold whole frames (a transmit status, a reset): a good
+    // frame around them is taken whole. A frame whose XOR is wrong may be
+    // noise in front of the frames it seems to hold: only its type byte is
+    // dropped and the bytes behind it are read again, so the frames inside
+    // it are taken.
     const QByteArray inner = apiframe::build(0x82, QByteArray(1, '\0')) + apiframe::reset();
     const QByteArray data = QByteArray(5000 - inner.size(), 'x') + inner;
     QByteArray badXor = apiframe::build(0x83, QByteArray(6, '\0') + mac(4) + data);
-    badXor[badXor.size() - 1] = char(badXor.back() ^ 0x01);
+    badXor[badXor.size() - 1] = char(0x41); // wrong, and no type byte
+    ASSERT_FALSE(checksumMatches(badXor));
     struct Case
     {
         const char *name;
         QByteArray frame;
         QByteArray taken; ///< what the accumulator gets
+        bool innerRead;   ///< the status and the reset inside were taken
     };
     const Case cases[] = {
-        {"83h of 5,000 data bytes", apiframe::build(0x83, QByteArray(6, '\0') + mac(4) + data), data},
-        {"83h of 5,000 data bytes, XOR wrong", badXor, {}},
-        {"83h of a few bytes", apiframe::build(0x83, QByteArray(6, '\0') + mac(4) + inner), inner},
-        {"85h of 10,011 bytes", apiframe::build(0x85, QByteArray(10011 - inner.size(), 'y') + inner), {}},
-        {"8Bh of 9,000 bytes", apiframe::build(0x8B, inner + QByteArray(9000, 'z')), {}},
-        {"our own 81h of 10,011 bytes", apiframe::build(0x81, QByteArray(10011 - inner.size(), 'y') + inner), {}},
+        {"83h of 5,000 data bytes", apiframe::build(0x83, QByteArray(6, '\0') + mac(4) + data), data, false},
+        {"83h of 5,000 data bytes, XOR wrong", badXor, {}, true},
+        {"83h of a few bytes", apiframe::build(0x83, QByteArray(6, '\0') + mac(4) + inner), inner, false},
+        {"85h of 10,011 bytes", apiframe::build(0x85, QByteArray(10011 - inner.size(), 'y') + inner), {}, false},
+        {"8Bh of 9,000 bytes", apiframe::build(0x8B, inner + QByteArray(9000, 'z')), {}, false},
+        {"our own 81h of 10,011 bytes", apiframe::build(0x81, QByteArray(10011 - inner.size(), 'y') + inner), {}, false},
     };
     for (const Case &c : cases) {
         Rx t;
         t.link.rx[0] = c.frame + apiframe::query();
-        t.receiver.receiveApiFrame(0, 100);
-        EXPECT_EQ(t.rx.apiTxStatus, 0) << c.name;
-        EXPECT_FALSE(t.rx.apiResetSeen) << c.name;
+        EXPECT_EQ(t.receiver.takeFrames(0), c.innerRead ? 3 : 2) << c.name;
+        EXPECT_EQ(t.rx.apiTxStatus, c.innerRead ? 1 : 0) << c.name;
+        EXPECT_EQ(t.rx.apiResetSeen, c.innerRead) << c.name;
         EXPECT_EQ(t.rx.rxAccumulator[0], c.taken) << c.name;
         EXPECT_TRUE(t.rx.apiQuerySeen) << c.name;
         EXPECT_TRUE(t.link.rx[0].isEmpty()) << c.name;
@@ -238,100 +245,241 @@ TEST(ApiFrame, DataFramesLongerThanTheLargestRangeTestPacketAreNoise)
     }
 }
 
-TEST(ApiFrameReceiver, StrayHeadersNeverHoldBackTheFramesBehindThem)
+namespace {
+
+/// A stream as a test sends it: its bytes, where the good frames lie, and
+/// after which bytes the link falls silent (or a waiter's deadline comes).
+struct Stream
 {
-    // Random streams of data frames (up to the largest a range test causes),
-    // frames with a wrong XOR, frames the receiver takes silently, stray
-    // bytes and stray frame headers announcing more than any range-test
-    // frame holds, arriving in random pieces. However they arrive, the
-    // receiver takes exactly the data of the good 83h frames, in order, and
-    // nothing is left waiting once the stream is in.
-    QRandomGenerator rng(31);
-    auto bytes = [&rng](int n) {
+    QByteArray bytes;
+    QList<std::pair<qsizetype, qsizetype>> frames; ///< start and size of each good frame
+    QList<qsizetype> silences;                     ///< ends of the bytes before each silence
+    QList<bool> deadline;                          ///< the silence is a deadline instead
+    QByteArray data;                               ///< the 83h data of the good frames, in order
+    int goodFrames = 0;
+
+    void noise(const QByteArray &b) { bytes += b; }
+    void frame(const QByteArray &f, const QByteArray &payloadData)
+    {
+        frames.append({bytes.size(), f.size()});
+        bytes += f;
+        data += payloadData;
+        ++goodFrames;
+    }
+    void silence(bool isDeadline)
+    {
+        silences.append(bytes.size());
+        deadline.append(isDeadline);
+    }
+
+    /// A noise byte that, with the bytes behind it, forms a frame with a
+    /// good XOR whole before the next silence: a frame no framing without a
+    /// start byte can tell from a real one.
+    bool noiseFormsAFrame() const
+    {
+        qsizetype nextFrame = 0;
+        qsizetype nextSilence = 0;
+        for (qsizetype p = 0; p < bytes.size(); ++p) {
+            if (nextFrame < frames.size() && p == frames[nextFrame].first) {
+                p += frames[nextFrame].second - 1; // a good frame is never read inside
+                ++nextFrame;
+                continue;
+            }
+            while (nextSilence < silences.size() && silences[nextSilence] <= p)
+                ++nextSilence;
+            const qsizetype until = nextSilence < silences.size() ? silences[nextSilence] : bytes.size();
+            const apiframe::Scan s = apiframe::scan(QByteArrayView(bytes).first(until).sliced(p));
+            if (s.status == apiframe::Scan::Frame)
+                return true;
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+TEST(ApiFrameReceiver, StrayBytesNeverCostTheGoodFramesBehindThem)
+{
+    // Random streams of good frames of 1 to 9,999 data bytes, with stray
+    // bytes before and between them (type bytes 81h, 83h, 85h, 8Bh above
+    // all, false heads, frames with a wrong XOR, frames cut short), arriving
+    // in random pieces on a clock the test moves; each frame is followed by
+    // a silence (now and then a waiter's deadline instead). Every good frame
+    // is taken once, in order, and nothing else. Left out: streams where
+    // stray bytes and the bytes behind them form a frame with a good XOR.
+    QRandomGenerator rng(36);
+    qint64 now = 0;
+    auto bytes = [&rng](qsizetype n) {
         QByteArray b(n, '\0');
         for (char &c : b)
             c = char(rng.bounded(256));
         return b;
     };
     auto dataSize = [&rng] {
-        const int pick = int(rng.bounded(20));
-        return pick == 0 ? 9999 : pick == 1 ? int(rng.bounded(10000)) : int(rng.bounded(40));
+        const int pick = int(rng.bounded(10));
+        return pick == 0 ? 9999 : pick <= 2 ? 1 + int(rng.bounded(9999)) : 1 + int(rng.bounded(300));
     };
-    auto couldStartAFrame = [](quint8 b) {
-        int min = 0, max = 0;
-        return apiframe::payloadLimits(b, &min, &max);
+    const quint8 strayTypes[] = {0x81, 0x83, 0x85, 0x8B};
+    auto strays = [&] {
+        QByteArray b;
+        const int n = 1 + int(rng.bounded(4));
+        for (int i = 0; i < n; ++i)
+            b += char(rng.bounded(4) != 0 ? strayTypes[rng.bounded(4)] : rng.bounded(256));
+        return b;
     };
-    const quint8 dataTypes[] = {0x81, 0x83, 0x85, 0x8B};
-    for (int round = 0; round < 300; ++round) {
-        QByteArray stream;
-        QByteArray expected;
-        const int items = 1 + int(rng.bounded(12));
+    int rounds = 0;
+    int coincidences = 0;
+    int goodFrames = 0;
+    while (rounds < 400) {
+        Stream st;
+        const int items = 1 + int(rng.bounded(6));
         for (int i = 0; i < items; ++i) {
-            switch (rng.bounded(6)) {
-            case 0: { // a stray header: its two length bytes start no frame
-                const quint8 type = dataTypes[rng.bounded(4)];
-                int n = 0;
-                do
-                    n = 9999 + 13 + int(rng.bounded(0xFFFF - 9999 - 12));
-                while (couldStartAFrame(quint8(n & 0xFF)) || couldStartAFrame(quint8(n >> 8)));
-                stream += char(type);
-                stream += char(n & 0xFF);
-                stream += char(n >> 8);
+            switch (rng.bounded(8)) {
+            case 0:
+            case 1:
+            case 2:
+                st.noise(strays());
                 break;
-            }
-            case 1: { // bytes that start no frame
-                QByteArray noise = bytes(1 + int(rng.bounded(5)));
-                for (char &c : noise)
-                    c = char(quint8(c) & 0x7F);
-                stream += noise;
+            case 3: // a false head: a type byte and any length
+                st.noise(QByteArray(1, char(strayTypes[rng.bounded(4)])) + bytes(2));
                 break;
-            }
-            case 2: { // a data frame with its XOR wrong: dropped whole
+            case 4: { // a damaged frame
                 QByteArray f = apiframe::build(0x83, bytes(12) + bytes(dataSize()));
                 f[f.size() - 1] = char(f.back() ^ (1 + rng.bounded(255)));
-                stream += f;
+                st.noise(f);
                 break;
             }
-            case 3: { // a frame that gives no data, holding anything
-                const quint8 types[] = {0x81, 0x85, 0x8B};
-                stream += apiframe::build(types[rng.bounded(3)], bytes(12) + bytes(dataSize()));
+            case 5: // a frame cut short, then the link falls silent
+                st.noise(apiframe::build(strayTypes[rng.bounded(4)], bytes(12 + dataSize())).left(1 + rng.bounded(40)));
+                st.silence(rng.bounded(4) == 0);
+                break;
+            default:
                 break;
             }
-            default: { // a good data frame
+            if (rng.bounded(6) == 0) { // a good frame that gives no data
+                const quint8 types[] = {0x85, 0x8B};
+                st.frame(apiframe::build(types[rng.bounded(2)], bytes(dataSize())), {});
+            } else {
                 const QByteArray data = bytes(dataSize());
-                stream += apiframe::build(0x83, bytes(6) + mac(5) + data);
-                expected += data;
-                break;
+                st.frame(apiframe::build(0x83, bytes(6) + mac(5) + data), data);
             }
-            }
+            st.silence(rng.bounded(5) == 0);
         }
+        if (rng.bounded(2) == 0) { // strays after the last frame too
+            st.noise(strays());
+            st.silence(rng.bounded(2) == 0);
+        }
+        if (st.noiseFormsAFrame()) {
+            ++coincidences;
+            continue;
+        }
+        ++rounds;
+        goodFrames += st.goodFrames;
+
         Rx t;
-        for (qsizetype at = 0; at < stream.size();) {
-            const qsizetype piece = rng.bounded(4) == 0 ? 1 + rng.bounded(3) : 1 + rng.bounded(3000);
-            t.link.rx[0] += stream.mid(at, piece);
-            at += piece;
-            t.receiver.takeFrames(0);
+        t.receiver.setClock([&now] { return now; });
+        const int silenceMs = t.receiver.silenceMs(0);
+        int taken = 0;
+        qsizetype at = 0;
+        for (qsizetype k = 0; k < st.silences.size(); ++k) {
+            const qsizetype end = st.silences[k];
+            while (at < end) {
+                const qsizetype piece =
+                    qMin<qsizetype>(end - at, rng.bounded(3) == 0 ? 1 + rng.bounded(3) : 1 + rng.bounded(3000));
+                now += rng.bounded(silenceMs); // a pause shorter than a silence
+                t.link.rx[0] += st.bytes.mid(at, piece);
+                at += piece;
+                taken += t.receiver.takeFrames(0);
+            }
+            if (st.deadline[k]) {
+                taken += t.receiver.takeFramesAtDeadline(0);
+            } else {
+                now += silenceMs - 1;
+                taken += t.receiver.takeFrames(0); // not yet
+                now += 1 + rng.bounded(100);
+                taken += t.receiver.takeFrames(0);
+            }
+            ASSERT_TRUE(t.link.rx[0].isEmpty()) << "round " << rounds << ", silence " << k;
         }
-        ASSERT_EQ(t.rx.rxAccumulator[0].size(), expected.size()) << "round " << round;
-        ASSERT_EQ(t.rx.rxAccumulator[0], expected) << "round " << round;
-        ASSERT_TRUE(t.link.rx[0].isEmpty()) << "round " << round;
-        EXPECT_EQ(t.rx.apiTxStatus, 0) << "round " << round;
+        ASSERT_EQ(at, st.bytes.size());
+        ASSERT_EQ(taken, st.goodFrames) << "round " << rounds;
+        ASSERT_EQ(t.rx.rxAccumulator[0].size(), st.data.size()) << "round " << rounds;
+        ASSERT_EQ(t.rx.rxAccumulator[0], st.data) << "round " << rounds;
+        EXPECT_EQ(t.rx.apiTxStatus, 0) << "round " << rounds;
+        EXPECT_FALSE(t.rx.apiQuerySeen) << "round " << rounds;
+        EXPECT_FALSE(t.rx.apiResetSeen) << "round " << rounds;
     }
+    // How often stray bytes happened to form a frame with a good XOR.
+    ::testing::Test::RecordProperty("streams", rounds);
+    ::testing::Test::RecordProperty("goodFrames", goodFrames);
+    ::testing::Test::RecordProperty("coincidencesLeftOut", coincidences);
+    std::printf("%d streams, %d good frames; %d streams left out where stray bytes formed a frame with a good XOR\n",
+                rounds, goodFrames, coincidences);
 }
 
-TEST(ApiFrameReceiver, PartialFrameAtTheDeadlineIsLeftAndReturns)
+TEST(ApiFrameReceiver, PartialFrameIsWaitedForThroughPausesShorterThanASilence)
 {
-    Rx t;
+    // A head waits for the rest of its frame while bytes keep coming and
+    // through pauses shorter than a silence; once the link stays silent for
+    // a whole silence, it is noise, and the bytes behind it are read again.
     const QByteArray frame = apiframe::build(0x83, QByteArray(6, '\0') + mac(3) + QByteArray(100, 'd'));
+    qint64 now = 0;
+    Rx t;
+    t.receiver.setClock([&now] { return now; });
+    const int silence = t.receiver.silenceMs(0);
+    EXPECT_EQ(silence, ApiFrameReceiver::kSilenceMs); // a link without a rate of its own
     t.link.rx[0] = apiframe::query() + frame.left(50);
-    t.receiver.receiveApiFrame(0, 60);
-    EXPECT_TRUE(t.rx.apiQuerySeen);
-    EXPECT_TRUE(t.state.waitExpired.isOn());
-    EXPECT_EQ(t.link.rx[0], frame.left(50)); // kept for whoever reads next
-    // The rest comes later: the next call finishes it.
-    t.link.rx[0] += frame.mid(50);
-    t.receiver.receiveApiFrame(0, 60);
+    EXPECT_EQ(t.receiver.takeFrames(0), 1);
+    now += silence - 1;
+    EXPECT_EQ(t.receiver.takeFrames(0), 0);
+    t.link.rx[0] += frame.mid(50, 20);
+    now += silence - 1;
+    EXPECT_EQ(t.receiver.takeFrames(0), 0);
+    EXPECT_EQ(t.link.rx[0], frame.left(70)); // kept for the rest
+    t.link.rx[0] += frame.mid(70);
+    EXPECT_EQ(t.receiver.takeFrames(0), 1);
     EXPECT_EQ(t.rx.rxAccumulator[0], QByteArray(100, 'd'));
+
+    // A stray 83h in front of a whole frame of 10 data bytes: 83 83 16
+    // announces 5,763 bytes. The false head is waited for until the silence,
+    // then dropped, and the frame behind it is taken.
+    const QByteArray ten = apiframe::build(0x83, QByteArray(6, '\0') + mac(3) + "0123456789");
+    ASSERT_EQ(ten.left(3), hex("83 16 00"));
+    t.rx.rxAccumulator[0].clear();
+    t.link.rx[0] = QByteArray(1, '\x83') + ten;
+    EXPECT_EQ(t.receiver.takeFrames(0), 0);
+    now += silence - 1;
+    EXPECT_EQ(t.receiver.takeFrames(0), 0);
+    now += 1;
+    EXPECT_EQ(t.receiver.takeFrames(0), 1);
+    EXPECT_EQ(t.rx.rxAccumulator[0], "0123456789");
+    EXPECT_TRUE(t.link.rx[0].isEmpty());
+
+    // The same at a waiter's deadline, before any silence.
+    t.rx.rxAccumulator[0].clear();
+    t.link.rx[0] = QByteArray(1, '\x83') + ten;
+    EXPECT_EQ(t.receiver.takeFrames(0), 0);
+    EXPECT_EQ(t.receiver.takeFramesAtDeadline(0), 1);
+    EXPECT_EQ(t.rx.rxAccumulator[0], "0123456789");
+}
+
+TEST(ApiFrameReceiver, SilenceGrowsWithTheByteTimeOfASlowLink)
+{
+    struct SlowLink : FakeRadioLink
+    {
+        double ms = 0;
+        double byteTimeMs(int) const override { return ms; }
+    };
+    SharedState state;
+    SlowLink link;
+    ApiReceiveState rx;
+    ApiFrameReceiver receiver(&link, &state, &rx);
+    // 50 ms and four byte times: none over TCP, 115,200 and 1,200 baud, a slow line.
+    const std::pair<double, int> cases[] = {{0, 50}, {10.0 / 115.2, 51}, {11.0 / 1.2, 87}, {100, 450}};
+    for (const auto &[byteMs, silence] : cases) {
+        link.ms = byteMs;
+        EXPECT_EQ(receiver.silenceMs(0), silence) << byteMs;
+    }
 }
 
 TEST(ApiFrameReceiver, FrameCompletedAsTheDeadlinePassesCounts)

@@ -1,11 +1,15 @@
 // QM6430 range tests in API mode on fake modules: the set-up, the send
 // frames, their status and the received data frames.
+#include "apimodules.h"
 #include "rangerig.h"
 
 #include "radio/apiframe.h"
+#include "radio/apiframereceiver.h"
+#include "testpages/pingdata.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <utility>
 
 using namespace veltrio;
@@ -14,70 +18,11 @@ using Statistic = RangeTestView::Statistic;
 
 namespace {
 
-QByteArray mac(int link)
-{
-    return QByteArray("\x00\xA8\x3C\x00\x00", 5) + char(link + 1);
-}
-
-/// Two QM6430 modules in API mode behind the fake links.
-struct ApiModules
-{
-    RangeRig &r;
-    bool silent[2] = {false, false};
-    bool answersQuery[2] = {true, true};
-    bool answersStatus = true;
-    int splitInto = 1; ///< data frames a packet is given out in
-    /// Bytes that come in on each link as the first data frame goes out,
-    /// ahead of its status and of the far module's data frame.
-    QByteArray strayAtFirstData[2];
-    QList<QByteArray> requests[2];
-    /// Called when a module has given out its EEPROM.
-    std::function<void(int link)> afterRead;
-
-    explicit ApiModules(RangeRig &rig) : r(rig)
-    {
-        r.link.onSend = [this](int link, const QByteArray &frame) { answer(link, frame); };
-    }
-
-    void answer(int link, const QByteArray &frame)
-    {
-        requests[link].append(frame);
-        if (silent[link])
-            return;
-        const quint8 type = quint8(frame[0]);
-        if (type == apiframe::Reset) {
-            r.link.arriveLater(link, apiframe::resetReply(), 1);
-        } else if (type == apiframe::Query) {
-            if (answersQuery[link])
-                r.link.arriveLater(link, apiframe::query(), 1);
-        } else if (type == apiframe::EepromRequest) {
-            QByteArray image(256, '\x11');
-            image.replace(0x28, 6, mac(link));
-            r.link.arriveLater(link, apiframe::build(apiframe::EepromReply, QByteArray(1, '\x02') + image), 1);
-            if (afterRead)
-                afterRead(link);
-        } else if (type == apiframe::SendData) {
-            for (int k = 0; k < 2; ++k) {
-                if (!strayAtFirstData[k].isEmpty())
-                    r.link.arriveLater(k, std::exchange(strayAtFirstData[k], {}), 0);
-            }
-            if (answersStatus)
-                r.link.arriveLater(link, apiframe::build(apiframe::TxStatus, QByteArray(1, '\0')), 1);
-            const QByteArray data = frame.mid(15, frame.size() - 16);
-            const qsizetype run = (data.size() + splitInto - 1) / splitInto;
-            QByteArray out;
-            for (qsizetype at = 0; at < data.size(); at += run)
-                out += apiframe::build(apiframe::ReceiveData, QByteArray(6, '\xFF') + mac(link) + data.mid(at, run));
-            r.link.arriveLater(1 - link, out, 2);
-        }
-    }
-};
-
 /// A QM6430 test in API mode: \a data in \a direction between the two modules.
 struct ApiRig
 {
     RangeRig r{QM6430};
-    ApiModules modules{r};
+    ApiModules modules{r.link};
 
     ApiRig(const QByteArray &data, int direction)
     {
@@ -202,7 +147,8 @@ TEST(RangeApi, BadFramesAreDroppedAndTheGoodOnesTaken)
     ASSERT_EQ(records.size(), 1);
     EXPECT_EQ(records.first().heading, RangeRecord::Heading::None);
     EXPECT_EQ(records.first().packet, QByteArray("AB"));
-    EXPECT_EQ(r.engine.session().api.droppedFrames, 1);
+    // The bad frame's type byte, then the rest of it: bytes that start no frame.
+    EXPECT_EQ(r.engine.session().api.droppedFrames, 2);
 }
 
 TEST(RangeApi, StrayFrameHeadersCostNoPacket)
@@ -225,6 +171,10 @@ TEST(RangeApi, StrayFrameHeadersCostNoPacket)
         {"85 FF FF on Port 2", 1, QByteArray::fromHex("85FFFF"), 5},
         {"8B FF 40 on Port 2", 1, QByteArray::fromHex("8BFF40"), 5},
         {"83 FF FF on Port 1, ahead of the transmit status", 0, QByteArray::fromHex("83FFFF"), 5},
+        // A false head that announces less: skipped once the port falls
+        // silent, well before the Rx Timeout runs out.
+        {"83 on Port 2", 1, QByteArray::fromHex("83"), 5},
+        {"83 on Port 1, ahead of the transmit status", 0, QByteArray::fromHex("83"), 5},
     };
     for (const Case &c : cases) {
         ApiRig rig("ping-ping", 0);
@@ -248,3 +198,148 @@ TEST(RangeApi, StrayFrameHeadersCostNoPacket)
         EXPECT_EQ(modules.requests[0].size(), 3 + c.runs) << c.name;
     }
 }
+
+namespace {
+
+/// The stray bytes of the table: each comes in on Port 2 just before the
+/// first data frame of a run.
+const char *const kStrays[] = {"83 FF FF", "83 1C 27", "83 16", "84", "87", "", "83", "81", "85", "8B", "83 1B 27"};
+
+QByteArray strayBytes(const char *text)
+{
+    return QByteArray::fromHex(QByteArray(text).replace(' ', ""));
+}
+
+/// The data frame the far module gives Port 2 for \a data.
+QByteArray dataFrame(const QByteArray &data)
+{
+    return apiframe::build(apiframe::ReceiveData, QByteArray(6, '\xFF') + mac(0) + data);
+}
+
+/// Stray bytes that, with the frame behind them, form a frame with a good
+/// XOR: no framing without a start byte can tell that frame from a real
+/// one, and the packet of that run is lost to it.
+bool strayFormsAFrame(const QByteArray &stray, const QByteArray &frame)
+{
+    const QByteArray bytes = stray + frame;
+    for (qsizetype p = 0; p < stray.size(); ++p) {
+        if (apiframe::scan(QByteArrayView(bytes).sliced(p)).status == apiframe::Scan::Frame)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+TEST(RangeApi, OneStrayByteCostsNoPacketAtAnySize)
+{
+    // What the receiver makes of each run of the table below, for every
+    // data size from 1 to 300 and for 9,999, on a clock the test moves: the
+    // stray bytes come in, the whole frame 1 ms later; what is not taken
+    // then is read at the step's deadline (50 ms), as the receive wait does
+    // before it decides on a time-out. The 39 runs after it bring their
+    // frames alone. Only runs where the stray bytes form a frame with a good
+    // XOR with the frame behind them may lose their packet.
+    constexpr int kRuns = 40;
+    constexpr int kRxTimeoutMs = 50;
+    QList<int> sizes;
+    for (int n = 1; n <= 300; ++n)
+        sizes.append(n);
+    sizes.append(9999);
+    QStringList coincidences;
+    for (const int size : std::as_const(sizes)) {
+        const QByteArray data = generatedPingData(size);
+        const QByteArray frame = dataFrame(data);
+        for (const char *strayText : kStrays) {
+            const QByteArray stray = strayBytes(strayText);
+            SharedState state;
+            FakeRadioLink link;
+            ApiReceiveState rx;
+            ApiFrameReceiver receiver(&link, &state, &rx);
+            qint64 now = 0;
+            receiver.setClock([&now] { return now; });
+            int errors = 0;
+            for (int run = 0; run < kRuns; ++run) {
+                const qint64 start = now;
+                if (run == 0 && !stray.isEmpty()) {
+                    link.rx[1] += stray;
+                    receiver.takeFrames(1);
+                    now += 1;
+                }
+                link.rx[1] += frame;
+                receiver.takeFrames(1);
+                if (rx.rxAccumulator[1] != data) {
+                    now = start + kRxTimeoutMs;
+                    receiver.takeFramesAtDeadline(1);
+                }
+                errors += rx.rxAccumulator[1] == data ? 0 : 1;
+                rx.rxAccumulator[1].clear();
+                now += 10;
+                // From an empty buffer on, each run brings its frame alone
+                // as the one before did: the runs left go the same way.
+                if (run >= 1 && link.rx[1].isEmpty())
+                    break;
+            }
+            const QString name = QStringLiteral("%1 data bytes, stray %2").arg(size).arg(QLatin1String(strayText));
+            if (strayFormsAFrame(stray, frame)) {
+                coincidences.append(name);
+                EXPECT_LE(errors, 1) << name.toStdString();
+            } else {
+                EXPECT_EQ(errors, 0) << name.toStdString();
+            }
+        }
+    }
+    ::testing::Test::RecordProperty("coincidences", coincidences.join(QStringLiteral("; ")).toStdString());
+    std::printf("stray bytes forming a frame with a good XOR: %s\n",
+                coincidences.isEmpty() ? "none" : coincidences.join(QStringLiteral("; ")).toLatin1().constData());
+}
+
+class RangeApiStrayByte : public ::testing::TestWithParam<int>
+{
+};
+
+TEST_P(RangeApiStrayByte, CostsNoPacket)
+{
+    // QM6430 API, 40 runs, Rx Timeout 50 ms, Tx delay 0, one stray byte (or
+    // a false head) on Port 2 before the first data frame, whose frame comes
+    // whole right behind it. A false head that announces a frame longer than
+    // the bytes that come is noise once Port 2 falls silent, or at the
+    // latest at the step's deadline; one whose XOR is wrong loses its type
+    // byte only. Either way the frame behind it is read, and no packet of
+    // the run is lost.
+    const int size = GetParam();
+    {
+        const QByteArray data = generatedPingData(size);
+        for (const char *strayText : kStrays) {
+            const QByteArray stray = strayBytes(strayText);
+            const std::string name = std::to_string(size) + " data bytes, stray " + strayText;
+            ASSERT_FALSE(strayFormsAFrame(stray, dataFrame(data))) << name;
+            ApiRig rig(data, 0);
+            RangeRig &r = rig.r;
+            r.view.opts.testType = 2;
+            r.view.opts.runs = QStringLiteral("40");
+            r.view.opts.rxTimeout = QStringLiteral("50");
+            rig.modules.strayAtFirstData[1] = stray;
+            // The stray bytes and the status come in as the packet goes out,
+            // the data frame a millisecond later, before any deadline: only
+            // what the receiver makes of them decides the runs, however
+            // busy the machine.
+            rig.modules.strayAfterMs = -1;
+            rig.modules.statusAfterMs = -1;
+            rig.modules.dataAfterMs = 1;
+            r.engine.run();
+            EXPECT_EQ(r.view.stat(Statistic::Runs), QStringLiteral("40")) << name;
+            EXPECT_EQ(r.view.stat(Statistic::Errors), QStringLiteral("0")) << name;
+            const QList<RangeRecord> records = r.view.of(1);
+            ASSERT_EQ(records.size(), 40) << name;
+            for (const RangeRecord &rec : records) {
+                EXPECT_EQ(rec.heading, RangeRecord::Heading::None) << name;
+                EXPECT_EQ(rec.packet, data) << name;
+            }
+            // Every status came in time: no send was dropped, no set-up repeated.
+            EXPECT_EQ(r.link.discards[0], 0) << name;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(RangeApi, RangeApiStrayByte, ::testing::Values(10, 244, 9999));

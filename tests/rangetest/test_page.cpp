@@ -1,6 +1,7 @@
 // The Range Test page's own controls: its number boxes, the timed-test
 // length, the test types, the views, the files it loads and the panes it
 // saves.
+#include "apimodules.h"
 #include "rangerig.h"
 
 #include "support/testutil.h"
@@ -25,6 +26,8 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextEdit>
+
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -637,4 +640,78 @@ TEST(RangePage, ClearAndStopButtons)
     EXPECT_TRUE(p.state.stopRequested.isOn());
     EXPECT_EQ(p.link.rts[0], QList<bool>{false});
     EXPECT_EQ(p.link.rts[1], QList<bool>{false});
+}
+
+TEST(RangePage, PacketTooLongForAnApiRunIsRefusedAtLoadAndTheRunGoesOn)
+{
+    // A QM6430 API run of 4 packets of 10 bytes; a ping file or a script is
+    // loaded through the Load button after the second packet went out. One
+    // that sends more than an API packet holds is refused as Run refuses
+    // it, and the run goes on with what it had; one that fits is taken.
+    struct Case
+    {
+        const char *name;
+        const char *file;
+        QByteArray bytes;
+        bool refused;
+        QByteArray later; ///< what the last two packets hold
+    };
+    const QByteArray longScript = "header\r\n*T1 0\r\n" + QByteArray(10000 - 1, 'x').toHex(' ') + "\r\n*\r\n";
+    const QByteArray fittingScript = "header\r\n*T1 0\r\n" + QByteArray(9999 - 1, 'x').toHex(' ') + "\r\n*\r\n";
+    const Case cases[] = {
+        {"ping file of 10,000 bytes", "long.txt", QByteArray(10000, 'L'), true, "0123456789"},
+        {"ping file of 65,536 bytes", "longer.txt", QByteArray(65536, 'L'), true, "0123456789"},
+        {"script sending 10,000 bytes in a step", "long.rtc", longScript, true, "0123456789"},
+        {"ping file of 9,999 bytes", "fits.txt", QByteArray(9999, 'F'), false, QByteArray(9999, 'F')},
+        // Taken, for the next Run: this run sends no script.
+        {"script sending 9,999 bytes in a step", "fits.rtc", fittingScript, false, "0123456789"},
+    };
+    for (const Case &c : cases) {
+        Page p;
+        p.state.productIndex = QM6430;
+        ApiModules modules(p.link);
+        const QString old = p.write("old.txt", "old");
+        p.state.pingFilePath = old;
+        p.get<QCheckBox>("APIPingCheck")->setChecked(true);
+        p.get<QLineEdit>("Text3")->setText(QStringLiteral("2000"));
+        p.get<QLineEdit>("Text5")->setText(QStringLiteral("0"));
+        p.get<QLineEdit>("Text2")->setText(QStringLiteral("10"));
+        p.get<QPushButton>("Button_Generate_Data")->click();
+        p.get<QRadioButton>("Test_Selection_Option_0")->setChecked(true);
+        p.get<QRadioButton>("TestType_Option_2")->setChecked(true);
+        p.get<QLineEdit>("Text4_1")->setText(QStringLiteral("4"));
+        const QString file = p.write(c.file, c.bytes);
+        p.page.chooseLoadFile = [&](const QString &, const QString &, int) { return file; };
+        // Loaded once the second packet is in, between two steps of the run.
+        bool armed = false;
+        modules.afterDataSend = [&](int sends) { armed = sends == 2; };
+        QObject::connect(p.get<QTextEdit>("Ping_Terminal_1")->document(), &QTextDocument::contentsChanged, &p.page,
+                         [&] {
+                             if (!std::exchange(armed, false))
+                                 return;
+                             QMetaObject::invokeMethod(p.get<QPushButton>("Button_Load"), &QPushButton::click,
+                                                       Qt::QueuedConnection);
+                         });
+        p.get<QPushButton>("Button_Run")->click();
+
+        EXPECT_EQ(p.get<QLabel>("Label_RunNum")->text(), QStringLiteral("4")) << c.name;
+        EXPECT_EQ(p.get<QLabel>("Label_Errors")->text(), QStringLiteral("0")) << c.name;
+        QList<QByteArray> sent;
+        for (const QByteArray &frame : std::as_const(modules.requests[0])) {
+            if (quint8(frame[0]) == apiframe::SendData)
+                sent.append(frame.mid(15, frame.size() - 16));
+        }
+        EXPECT_EQ(sent, (QList<QByteArray>{"0123456789", "0123456789", c.later, c.later})) << c.name;
+        if (c.refused) {
+            EXPECT_EQ(p.messages.texts, QStringList{QString::fromLatin1(RangeTestEngine::kTooLongApi)}) << c.name;
+            EXPECT_EQ(p.state.pingFilePath, old) << c.name;
+            EXPECT_EQ(p.page.engine()->txData(0), QByteArray("0123456789")) << c.name;
+            EXPECT_TRUE(p.page.engine()->script().isEmpty()) << c.name;
+            EXPECT_TRUE(p.get<QRadioButton>("Option_TXSelection_0")->isChecked()) << c.name;
+        } else {
+            EXPECT_TRUE(p.messages.texts.isEmpty()) << c.name;
+            EXPECT_EQ(p.state.pingFilePath, file) << c.name;
+            EXPECT_TRUE(p.get<QRadioButton>("Option_TXSelection_1")->isChecked()) << c.name;
+        }
+    }
 }

@@ -537,7 +537,8 @@ bool RangeTestPage::loadPingFile(const QString &path, bool showErrors)
         return false;
     }
     const QByteArray packet = pingFilePacket(*bytes);
-    mEngine->setPingPacket(packet);
+    if (!mEngine->setPingPacket(packet, showErrors))
+        return false;
     mFileName->setText(fileNameCaption(file));
     for (QPlainTextEdit *pane : mFileData)
         pane->setPlainText(QString::fromLatin1(packet));
@@ -561,7 +562,8 @@ bool RangeTestPage::loadScript(const QString &file, bool showErrors)
         tellIf(showErrors, scriptErrorMessage(QFileInfo(file).fileName(), result));
         return false;
     }
-    mEngine->setScript(result.stimuli);
+    if (!mEngine->setScript(result.stimuli, showErrors))
+        return false;
     mFileData[0]->setPlainText(QString::fromLatin1(result.paneText).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     mFileData[1]->clear();
     for (const QString &notice : result.notices) {
