@@ -4,8 +4,11 @@
 # connected to them with a throwaway settings folder: Read Radio and Write
 # Radio work at once (the second module also through the air), and so does a
 # range test from Port 1 to Port 2. The user's own settings are not touched.
+# On its own, "bash scripts/demo.sh <bin folder> [program arguments...]" does
+# the same with the program and simulator of that build folder.
 
-# run_demo <bin folder> [program arguments...]
+# run_demo <bin folder> [program arguments...]: returns the program's status.
+# Whatever the program's end, the simulator is stopped and the folder removed.
 run_demo() {
   local bin="$1"
   shift
@@ -15,11 +18,17 @@ run_demo() {
     --save-ee "$demo/module1.ee" --second-save-ee "$demo/module2.ee" \
     </dev/null >"$demo/modsim.out" 2>"$demo/modsim.err" &
   local sim=$!
+  # The simulator ends on this signal, so its status (143) is no fault: it
+  # must not stop the clean-up (set -e holds here too), nor change the
+  # status the script ends with, which is the program's.
   # shellcheck disable=SC2064
-  trap "kill $sim 2>/dev/null; wait $sim 2>/dev/null; rm -rf '$demo'" EXIT
+  trap "kill $sim 2>/dev/null; wait $sim 2>/dev/null || true; rm -rf '$demo'" EXIT
+  # Until the simulator says it is ready or ends; the bound only stops a
+  # simulator that hangs.
   local i
-  for i in $(seq 1 50); do
+  for i in $(seq 1 300); do
     grep -q '^ready' "$demo/modsim.out" && break
+    kill -0 "$sim" 2>/dev/null || break
     sleep 0.1
   done
   local pty1 pty2
@@ -41,3 +50,9 @@ run_demo() {
   echo "Settings for this run only: $demo"
   XDG_CONFIG_HOME="$demo" "$bin/veltrio-oem" "$@"
 }
+
+if [ "${BASH_SOURCE[0]}" = "$0" ]; then
+  source "$(dirname "$0")/common.sh"
+  [ $# -ge 1 ] || { echo "usage: bash scripts/demo.sh <bin folder> [program arguments...]" >&2; exit 2; }
+  run_demo "$@"
+fi

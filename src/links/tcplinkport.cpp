@@ -1,7 +1,5 @@
 #include "links/tcplinkport.h"
 
-#include <cstring>
-
 namespace veltrio {
 
 TcpLinkPort::TcpLinkPort(QObject *parent)
@@ -54,26 +52,30 @@ QByteArray TcpLinkPort::readAll()
 {
     if (!isOpen())
         return QByteArray();
-    // Most reads are a reply of a few bytes: one read, into the stack. It
-    // asks for as much as the system hands over in one piece on a loopback
-    // or fast link; asking for less splits that piece, which costs a bulk
-    // transfer a third of its speed.
-    char first[kFirstRead];
-    qint64 n = mSocket.read(first, kFirstRead);
+    // Most reads are a reply of a few bytes: one read, into a buffer the
+    // link keeps (not the stack: with stack-clash protection a frame that
+    // large is probed page by page on every call). It asks for as much as
+    // the system hands over in one piece on a loopback or fast link; asking
+    // for less splits that piece, which costs a bulk transfer a third of its
+    // speed.
+    if (!mFirstRead)
+        mFirstRead = std::make_unique_for_overwrite<char[]>(size_t(kFirstRead));
+    qint64 n = mSocket.read(mFirstRead.get(), kFirstRead);
     QByteArray out;
     if (n == kFirstRead) {
         // As a rule more waits: take what the system holds in one piece, up
         // to a bound per call so that a flood leaves room for other events.
         const qint64 waiting = qMax<qint64>(qMin(mSocket.bytesAvailable(), kMostPerRead - n), 0);
-        out = QByteArray(n + waiting, Qt::Uninitialized);
-        std::memcpy(out.data(), first, size_t(n));
+        out.reserve(n + waiting);
+        out.append(mFirstRead.get(), n);
         if (waiting > 0) {
+            out.resize(n + waiting);
             const qint64 more = mSocket.read(out.data() + n, waiting);
             out.truncate(n + qMax<qint64>(more, 0));
             n = more;
         }
     } else if (n > 0) {
-        out = QByteArray(first, n);
+        out = QByteArray(mFirstRead.get(), n);
     }
     // An unbuffered socket learns of the peer's close (or a failure) from a
     // read, and ends without a signal: say it here.

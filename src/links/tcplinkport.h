@@ -4,6 +4,8 @@
 
 #include <QTcpSocket>
 
+#include <memory>
+
 namespace veltrio {
 
 /// A TCP link to a gateway on QTcpSocket, unbuffered: a read takes the bytes
@@ -45,6 +47,8 @@ private:
     QTcpSocket mSocket;
     QString mErrorText;
     bool mEndPending = false;
+    /// Where a read takes its first kFirstRead bytes; made on the first read.
+    std::unique_ptr<char[]> mFirstRead;
 };
 
 } // namespace veltrio

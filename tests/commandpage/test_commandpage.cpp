@@ -8,6 +8,7 @@
 #include "support/installeddatadir.h"
 #include "support/ptydevices.h"
 #include "support/recordingmessages.h"
+#include "support/snapshot.h"
 #include "support/testutil.h"
 #include "testpages/commandsetfile.h"
 #include "testpages/replydump.h"
@@ -383,8 +384,7 @@ TEST(CommandPageRows, ScreenshotShowsWholeRows)
     EXPECT_GE(p.row(0)->width(), fm.horizontalAdvance(p.row(0)->text()));
     const QString dumpLine = QStringLiteral("0000 ") + QStringLiteral(" 00").repeated(16);
     EXPECT_GE(reply->viewport()->width(), QFontMetrics(reply->font()).horizontalAdvance(dumpLine));
-    const QString out = QDir::temp().filePath(QStringLiteral("veltrio-command-page.png"));
-    EXPECT_TRUE(p.window->grab().save(out));
+    EXPECT_TRUE(test::saveSnapshot(p.window.get(), QStringLiteral("veltrio-command-page.png")));
 }
 
 } // namespace

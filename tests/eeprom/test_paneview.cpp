@@ -1,10 +1,10 @@
 // The hex pane on a Configure page: keys, clicks, descriptions, and what the
 // text control itself must not do.
 #include "editorfixture.h"
+#include "support/snapshot.h"
 
 #include <QApplication>
 #include <QClipboard>
-#include <QDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -166,6 +166,5 @@ TEST(EepromPaneView, ScreenshotShowsAnAlignedDump)
     const QStringList lines = v->toPlainText().split(QLatin1Char('\n'));
     EXPECT_EQ(fm.horizontalAdvance(lines[1].left(53)), fm.horizontalAdvance(lines[0]));
     EXPECT_GE(v->viewport()->width(), fm.horizontalAdvance(lines[1]));
-    const QString out = QDir::temp().filePath(QStringLiteral("veltrio-eeprom-pane.png"));
-    EXPECT_TRUE(v->grab().save(out));
+    EXPECT_TRUE(saveSnapshot(v, QStringLiteral("veltrio-eeprom-pane.png")));
 }

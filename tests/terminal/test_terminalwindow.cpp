@@ -5,12 +5,12 @@
 #include "chatwindow.h"
 #include "base/ui/panebytes.h"
 #include "links/links.h"
+#include "support/snapshot.h"
 #include "testpages/terminalformat.h"
 #include "testpages/ui/terminaldisplay.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QDir>
 #include <QFile>
 #include <QPrinter>
 #include <QSignalSpy>
@@ -401,8 +401,7 @@ TEST(TerminalChat, ScreenshotShowsBothPanesSideBySide)
     // A hex line of 16 bytes fits across a pane.
     const QFontMetrics fm(w.pane(1)->font());
     EXPECT_GE(w.pane(1)->viewport()->width(), fm.horizontalAdvance(QStringLiteral(" 00").repeated(16)));
-    const QString out = QDir::temp().filePath(QStringLiteral("veltrio-terminal-page.png"));
-    EXPECT_TRUE(w.window->grab().save(out));
+    EXPECT_TRUE(test::saveSnapshot(w.window.get(), QStringLiteral("veltrio-terminal-page.png")));
 }
 
 } // namespace
