@@ -8,6 +8,7 @@ PingPattern::PingPattern(QByteArrayView pattern)
 {
     mEmpty = pattern.isEmpty();
     qsizetype segmentStart = 0;
+    qsizetype nextClose = 0; // -1 once no "]" is left
     auto closeSegment = [&] {
         if (mTokens.size() > segmentStart)
             mSegments.append({segmentStart, mTokens.size() - segmentStart});
@@ -32,7 +33,12 @@ PingPattern::PingPattern(QByteArrayView pattern)
             t.kind = Token::Digit;
             break;
         case '[': {
-            const qsizetype close = pattern.indexOf(']', i + 1);
+            // The first "]" after the bracket, found once for all the
+            // brackets before it, so that a pattern of many brackets is
+            // read in one pass.
+            if (nextClose != -1 && nextClose <= i + 1)
+                nextClose = pattern.indexOf(']', i + 1);
+            const qsizetype close = nextClose;
             if (close <= i + 1) {
                 t.byte = c; // no list: the bracket stands for itself
                 break;
@@ -68,14 +74,15 @@ PingPattern::PingPattern(QByteArrayView pattern)
         mTokens.append(t);
     }
     closeSegment();
+    mCheckStart.reserve(mSegments.size() + 1);
     for (const Segment &seg : std::as_const(mSegments)) {
-        QList<qsizetype> checks;
+        mCheckStart.append(mChecks.size());
         for (qsizetype k = 0; k < seg.length; ++k) {
             if (mTokens[seg.first + k].kind != Token::Any)
-                checks.append(k);
+                mChecks.append(k);
         }
-        mChecks.append(checks);
     }
+    mCheckStart.append(mChecks.size());
 }
 
 QByteArray PingPattern::escaped(QByteArrayView literal)
@@ -121,10 +128,11 @@ bool PingPattern::segmentAt(int s, QByteArrayView text, qsizetype pos, qint64 *w
         return false;
     const Token *t = mTokens.constData() + seg.first;
     const char *b = text.data() + pos;
-    const QList<qsizetype> &checks = mChecks[s];
+    const qsizetype *checks = mChecks.constData();
     qsizetype compared = 0;
     bool match = true;
-    for (const qsizetype k : checks) {
+    for (qsizetype i = mCheckStart[s]; i < mCheckStart[s + 1]; ++i) {
+        const qsizetype k = checks[i];
         ++compared;
         if (!tokenMatches(t[k], quint8(b[k]))) {
             match = false;

@@ -79,9 +79,12 @@ private:
     QList<Token> mTokens;
     QList<std::bitset<256>> mSets;
     QList<Segment> mSegments;
-    /// Per segment, the offsets of its tokens that are not "?": a "?"
-    /// matches every byte, so only these need comparing.
-    QList<QList<qsizetype>> mChecks;
+    /// The offsets, within its segment, of the tokens that are not "?" (a
+    /// "?" matches every byte, so only these need comparing), segment after
+    /// segment in one list: segment s owns mChecks[mCheckStart[s]] up to
+    /// mChecks[mCheckStart[s + 1]].
+    QList<qsizetype> mChecks;
+    QList<qsizetype> mCheckStart;
     qsizetype mStars = 0;
     bool mLeadingStar = false;
     bool mTrailingStar = false;

@@ -40,6 +40,12 @@ TEST(PingPattern, MatchesWholeTexts)
         {"[#]", "#", true},
         {"[#]", "5", false},
         {"a[b", "a[b", true},           // a bracket without its end is itself
+        {"[]a]", "[]a]", true},         // an empty list is no list
+        {"[a[b]", "[", true},           // a bracket inside a list is one of its bytes
+        {"[[x][y", "x[y", true},        // the second bracket has no end after it
+        {"[[x][y", "[[y", true},
+        {"[x]y[z]", "xyz", true},       // each list ends at its own "]"
+        {"[x]y[z]", "x]yz", false},
         {"*", "", true},
         {"", "", true},
     };
