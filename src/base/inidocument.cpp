@@ -360,8 +360,8 @@ std::optional<QByteArray> IniDocument::build(const QSettings::SettingsMap &value
             // section's header again.
             at = qMax(lineStart(lineAt(mOpenStart)), mBodyStart);
             if (mOpenIsSetting) {
-                const QString prefix = mOpenHeader < 0 ? QString() : mHeaders.at(mOpenHeader).prefix;
-                text += headerLine(prefix.isEmpty() ? QString() : prefix.chopped(1)) + nl;
+                const Header *h = mOpenHeader < 0 ? nullptr : &mHeaders.at(mOpenHeader);
+                text += (h ? mBytes.sliced(h->start, h->end - h->start) : QByteArray("[General]")) + nl;
             }
         } else {
             text.chop(nl.size());
@@ -382,19 +382,28 @@ std::optional<QByteArray> IniDocument::build(const QSettings::SettingsMap &value
     // one CR LF. A line end of ours there is written as CR LF; where a
     // removed line brings the lone CR and an LF of the file together, the
     // removed line stays as an empty line.
-    auto append = [&out](QByteArrayView piece, bool ours) {
-        if (!piece.isEmpty() && piece.front() == '\n' && out.endsWith('\r'))
+    // Right after a byte order mark, blanks (and a second mark) belong to
+    // the key of the first line; a line that comes there from further down
+    // keeps them apart by an empty line before it.
+    auto append = [&](qsizetype origin, QByteArrayView piece) {
+        const bool ours = origin < 0;
+        if (piece.isEmpty())
+            return;
+        if (piece.front() == '\n' && out.endsWith('\r'))
             out += ours ? "\r" : "\r\n";
+        else if (!ours && origin != mBodyStart && mBodyStart > 0 && out.size() == mBodyStart
+                 && (piece.front() == ' ' || piece.front() == '\t' || piece.startsWith("\xEF\xBB\xBF")))
+            out += nl;
         out += piece;
     };
     for (const Edit &e : std::as_const(edits)) {
         if (e.from < cursor)
             return std::nullopt; // edits that overlap: never expected
-        append(QByteArrayView(mBytes).sliced(cursor, e.from - cursor), false);
-        append(e.text, true);
+        append(cursor, QByteArrayView(mBytes).sliced(cursor, e.from - cursor));
+        append(-1, e.text);
         cursor = e.to;
     }
-    append(QByteArrayView(mBytes).sliced(cursor), false);
+    append(cursor, QByteArrayView(mBytes).sliced(cursor));
     return out;
 }
 

@@ -145,6 +145,14 @@ public:
             if (i + 1 < lines || pick(3) > 0)
                 out += lineEnd();
         }
+        // Now and then the top level again, reaching into a section that
+        // may come before it: "[General]" "A\Key=" after "[A]" "Key=".
+        if (pick(3) == 0) {
+            static const char *const reaching[] = {"A\\Key", "Ports\\COM1", "a\\b\\Key", "A\\B\\Key",
+                                                   "Settings\\Check30", "Gateway\\DevicePassword"};
+            out += lineEnd() + "[General]" + lineEnd() + reaching[pick(int(std::size(reaching)))] + '='
+                + soup(4, false) + lineEnd();
+        }
         return out;
     }
 

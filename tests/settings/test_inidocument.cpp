@@ -67,14 +67,20 @@ TEST(IniDocument, SpellsKeysAndValuesAsQtsIniWriterDoes)
 
 namespace {
 
-/// A file with no room for a new line: it ends inside its first line,
-/// whose key a byte order mark and blanks start (on any other line the
-/// blanks would not belong to the key).
+/// A file where a change may be left out (and named) rather than made: it
+/// ends inside its first line, whose key a byte order mark and blanks (or a
+/// second mark) start
+/// (on any other line the blanks would not belong to the key), or it holds
+/// keys no program can look up ("a//b", "x/"), which new lines may disturb.
 bool hasNoRoomAtAll(const IniDocument &doc)
 {
     const QByteArray &b = doc.bytes();
-    return doc.endsInsideALine() && (b.startsWith("\xEF\xBB\xBF ") || b.startsWith("\xEF\xBB\xBF\t"))
-        && !doc.entries().isEmpty() && doc.entries().last().start == 0;
+    if (doc.endsInsideALine()
+        && (b.startsWith("\xEF\xBB\xBF ") || b.startsWith("\xEF\xBB\xBF\t") || b.startsWith("\xEF\xBB\xBF\xEF\xBB\xBF"))
+        && !doc.entries().isEmpty() && doc.entries().last().start == 0)
+        return true;
+    const QSettings::SettingsMap all = doc.values();
+    return lookedUp(all).size() != all.size();
 }
 
 /// The physical lines of \a bytes, each with its own line end.
@@ -97,9 +103,12 @@ TEST(IniDocument, AChangeTouchesOnlyTheLinesOfTheKeysThatChange)
         const IniDocument doc(bytes);
         const QSettings::SettingsMap before = doc.values();
 
-        // Change, remove, respell and add keys at random.
+        // Change, remove, respell and add keys at random (those a program
+        // can look up and so set).
         QSettings::SettingsMap after = before;
         for (auto it = before.cbegin(); it != before.cend(); ++it) {
+            if (lookedUp({{it.key(), {}}}).isEmpty())
+                continue;
             switch (make.pick(6)) {
             case 0:
                 after.insert(it.key(), make.text(true));
@@ -267,6 +276,8 @@ TEST(IniDocument, ABomAndALoneCrStayAsTheyAre)
         {"the first key is respelt", "\xEF\xBB\xBF" "a=1\nb=2\n", {{QStringLiteral("A"), one}, {b, two}},
          "\xEF\xBB\xBF" "A=1\nb=2\n"},
         {"the only key goes", "\xEF\xBB\xBF" "a=1", {}, "\xEF\xBB\xBF"},
+        {"the first key goes before one spelt with blanks", "\xEF\xBB\xBF" "a=1\n \tb=2\n", {{b, two}},
+         "\xEF\xBB\xBF\n \tb=2\n"},
         {"a new section after a lone CR", "x=a\r", {{QStringLiteral("x"), a}, {QStringLiteral("Gateway/P"), one}},
          "x=a\r\r\n[Gateway]\nP=1\n"},
         {"a removed line between a lone CR and a blank line", "x=1\rr=2\n\n[T]",
