@@ -184,6 +184,21 @@ QVariant listValue(const QStringList &items)
     return plain;
 }
 
+/// A character that must be written as a number escape in a text value:
+/// one a UTF-8 run cannot carry back exactly. U+FEFF is dropped by every
+/// reader at the start of a value, and a lone surrogate has no UTF-8 form.
+bool needsNumberEscape(const QString &text, qsizetype i)
+{
+    const QChar c = text.at(i);
+    if (c.unicode() == 0xFEFF)
+        return true;
+    if (c.isHighSurrogate())
+        return i + 1 >= text.size() || !text.at(i + 1).isLowSurrogate();
+    if (c.isLowSurrogate())
+        return i == 0 || !text.at(i - 1).isHighSurrogate();
+    return false;
+}
+
 /// A text value as the file spells it, in double quotes when it holds ",",
 /// ";" or "=" or starts or ends with a blank.
 void appendEscaped(const QString &text, QByteArray &out)
@@ -200,7 +215,8 @@ void appendEscaped(const QString &text, QByteArray &out)
         }
         out += bytes;
     };
-    for (const QChar qc : text) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar qc = text.at(i);
         const char16_t ch = qc.unicode();
         if (ch == ';' || ch == ',' || ch == '=')
             needsQuotes = true;
@@ -230,7 +246,7 @@ void appendEscaped(const QString &text, QByteArray &out)
         default:
             break;
         }
-        if (ch <= 0x1F || (ch >= 0x7F && plainBytes)) {
+        if (ch <= 0x1F || (ch >= 0x7F && plainBytes) || (!plainBytes && needsNumberEscape(text, i))) {
             put("\\x" + QByteArray::number(ch, 16));
             escapeNextIfHex = true;
         } else if (plainBytes) {
@@ -246,7 +262,10 @@ void appendEscaped(const QString &text, QByteArray &out)
     }
 }
 
-std::optional<QString> typedText(const QVariant &value)
+/// The text of \a value. A text holding NUL is wrapped in @String(...) as
+/// Qt writes it, except in a list: there the wrapper would make the list one
+/// of typed values, and the escape \\0 alone reads back exactly.
+std::optional<QString> typedText(const QVariant &value, bool inList = false)
 {
     switch (value.typeId()) {
     case QMetaType::UnknownType:
@@ -257,7 +276,7 @@ std::optional<QString> typedText(const QVariant &value)
     }
     case QMetaType::QString: {
         QString s = value.toString();
-        if (s.contains(QChar::Null))
+        if (s.contains(QChar::Null) && !inList)
             return QStringLiteral("@String(") + s + QLatin1Char(')');
         if (s.startsWith(QLatin1Char('@')))
             s.prepend(QLatin1Char('@'));
@@ -355,7 +374,7 @@ std::optional<QByteArray> encodeValue(const QVariant &value)
             return QByteArray("@Invalid()");
         QByteArray out;
         for (qsizetype i = 0; i < list.size(); ++i) {
-            const std::optional<QString> text = typedText(list.at(i));
+            const std::optional<QString> text = typedText(list.at(i), list.size() > 1);
             if (!text)
                 return std::nullopt;
             if (i > 0)

@@ -31,6 +31,9 @@ QByteArray encodeKey(const QString &key);
 QVariant decodeValue(QByteArrayView text);
 /// \a value as the text after "=": text, lists of text, byte arrays and
 /// the invalid value. Nothing for another type (the program stores text).
+/// Characters a UTF-8 run would not give back (U+FEFF, which readers drop
+/// at the start of a value, and lone surrogates) are written as \x escapes,
+/// a hex digit after one as an escape too.
 std::optional<QByteArray> encodeValue(const QVariant &value);
 
 } // namespace veltrio::inicodec

@@ -155,6 +155,11 @@ void IniDocument::parse()
         if (line.end <= line.start)
             break;
         mCleanEnd = !line.openAtEnd;
+        if (line.openAtEnd) {
+            mOpenStart = line.start;
+            mOpenHeader = header;
+            mOpenIsSetting = d.at(line.start) != '[' && line.equals >= 0;
+        }
 
         if (line.start == 0 && mBodyStart > 0) {
             qsizetype after = mBodyStart;
@@ -189,13 +194,25 @@ void IniDocument::parse()
         e.value = inicodec::decodeValue(QByteArrayView(d).sliced(e.equals + 1, e.end - e.equals - 1));
         mEntries.append(std::move(e));
     }
+
+    // Sections are read in the order of their names, the top level ("")
+    // first; the parts of one section in file order.
+    mReadOrder.resize(mEntries.size());
+    for (int i = 0; i < mEntries.size(); ++i)
+        mReadOrder[i] = i;
+    auto sectionOfEntry = [this](int i) -> QString {
+        const int h = mEntries.at(i).header;
+        return h < 0 ? QString() : mHeaders.at(h).prefix;
+    };
+    std::stable_sort(mReadOrder.begin(), mReadOrder.end(),
+                     [&](int a, int b) { return sectionOfEntry(a) < sectionOfEntry(b); });
 }
 
 QSettings::SettingsMap IniDocument::values() const
 {
     QSettings::SettingsMap map;
-    for (const Entry &e : mEntries)
-        map.insert(e.key, e.value);
+    for (int i : mReadOrder)
+        map.insert(mEntries.at(i).key, mEntries.at(i).value);
     return map;
 }
 
@@ -228,11 +245,11 @@ QByteArray headerLine(const QString &section)
 
 } // namespace
 
-std::optional<QByteArray> IniDocument::withValues(const QSettings::SettingsMap &values) const
+std::optional<QByteArray> IniDocument::build(const QSettings::SettingsMap &values) const
 {
     const QSettings::SettingsMap old = this->values();
-    QHash<QString, int> lastOf;
-    for (int i = 0; i < mEntries.size(); ++i)
+    QHash<QString, int> lastOf; // the line read last for each key
+    for (int i : mReadOrder)
         lastOf.insert(mEntries.at(i).key, i);
 
     // New lines end as the file's first line does.
@@ -265,8 +282,9 @@ std::optional<QByteArray> IniDocument::withValues(const QSettings::SettingsMap &
     }
 
     QList<Edit> edits;
+    // A byte order mark stays, whatever happens to the line after it.
     auto wholeLines = [&](qsizetype start, qsizetype end) {
-        return Edit{lineStart(lineAt(start)), lineNext(lineAt(qMin(end, mBytes.size() - 1))), {}};
+        return Edit{qMax(lineStart(lineAt(start)), mBodyStart), lineNext(lineAt(qMin(end, mBytes.size() - 1))), {}};
     };
     for (int i = 0; i < mEntries.size(); ++i) {
         const Entry &e = mEntries.at(i);
@@ -285,7 +303,7 @@ std::optional<QByteArray> IniDocument::withValues(const QSettings::SettingsMap &
             edits.append({e.equals + 1, e.end, *value});
         } else {
             const QString prefix = e.header >= 0 ? mHeaders.at(e.header).prefix : QString();
-            edits.append({e.start, e.end, inicodec::encodeKey(key.mid(prefix.size())) + '=' + *value});
+            edits.append({qMax(e.start, mBodyStart), e.end, inicodec::encodeKey(key.mid(prefix.size())) + '=' + *value});
         }
     }
 
@@ -317,16 +335,14 @@ std::optional<QByteArray> IniDocument::withValues(const QSettings::SettingsMap &
         }
         if (after < 0 && header >= 0)
             after = mHeaders.at(header).end, before = -1;
-        if (after < 0) {
-            newSections.append({0, 0, headerLine(it.key()) + nl + lines});
-            continue;
-        }
-        if (after >= mBytes.size() && !mCleanEnd) {
-            // The file ends inside this line: the new lines go before it.
-            if (before < 0)
-                return std::nullopt;
+        if (after >= mBytes.size() && !mCleanEnd && before >= 0) {
+            // The file ends inside this setting: the new lines go before it.
             const qsizetype at = qMax(lineStart(lineAt(before)), mBodyStart);
             edits.append({at, at, lines});
+            continue;
+        }
+        if (after < 0 || (after >= mBytes.size() && !mCleanEnd)) {
+            newSections.append({0, 0, headerLine(it.key()) + nl + lines});
             continue;
         }
         const int line = lineAt(qMin(after, mBytes.size() - 1));
@@ -339,10 +355,14 @@ std::optional<QByteArray> IniDocument::withValues(const QSettings::SettingsMap &
             text += s.text + nl;
         qsizetype at = mBytes.size();
         if (!mCleanEnd) {
-            // The file ends inside its last line: the sections go before the last header.
-            if (mHeaders.isEmpty())
-                return std::nullopt;
-            at = qMax(lineStart(lineAt(mHeaders.last().start)), mBodyStart);
+            // The file ends inside its last line, and anything after it would
+            // join it: the sections go before it. A setting there needs its
+            // section's header again.
+            at = qMax(lineStart(lineAt(mOpenStart)), mBodyStart);
+            if (mOpenIsSetting) {
+                const Header *h = mOpenHeader < 0 ? nullptr : &mHeaders.at(mOpenHeader);
+                text += (h ? mBytes.sliced(h->start, h->end - h->start) : QByteArray("[General]")) + nl;
+            }
         } else {
             text.chop(nl.size());
             if (at > mBodyStart)
@@ -358,17 +378,122 @@ std::optional<QByteArray> IniDocument::withValues(const QSettings::SettingsMap &
     QByteArray out;
     out.reserve(mBytes.size() + 256);
     qsizetype cursor = 0;
+    // A lone CR must stay one: an LF put right after it would make the two
+    // one CR LF. A line end of ours there is written as CR LF; where a
+    // removed line brings the lone CR and an LF of the file together, the
+    // removed line stays as an empty line.
+    // Right after a byte order mark, blanks (and a second mark) belong to
+    // the key of the first line; a line that comes there from further down
+    // keeps them apart by an empty line before it.
+    auto append = [&](qsizetype origin, QByteArrayView piece) {
+        const bool ours = origin < 0;
+        if (piece.isEmpty())
+            return;
+        if (piece.front() == '\n' && out.endsWith('\r'))
+            out += ours ? "\r" : "\r\n";
+        else if (!ours && origin != mBodyStart && mBodyStart > 0 && out.size() == mBodyStart
+                 && (piece.front() == ' ' || piece.front() == '\t' || piece.startsWith("\xEF\xBB\xBF")))
+            out += nl;
+        out += piece;
+    };
     for (const Edit &e : std::as_const(edits)) {
         if (e.from < cursor)
             return std::nullopt; // edits that overlap: never expected
-        out += QByteArrayView(mBytes).sliced(cursor, e.from - cursor);
-        out += e.text;
+        append(cursor, QByteArrayView(mBytes).sliced(cursor, e.from - cursor));
+        append(-1, e.text);
         cursor = e.to;
     }
-    out += QByteArrayView(mBytes).sliced(cursor);
-    if (IniDocument(out).values() != values)
-        return std::nullopt;
+    append(cursor, QByteArrayView(mBytes).sliced(cursor));
     return out;
+}
+
+IniDocument::Change IniDocument::change(const QSettings::SettingsMap &values) const
+{
+    const QSettings::SettingsMap old = this->values();
+    QSettings::SettingsMap wanted = values;
+    Change result;
+    // A key left as it was: its old value back (with the spelling it had in
+    // its section, when the new one respelt it), or none when it had none.
+    auto keep = [&](const QString &key) {
+        if (result.keptKeys.contains(key))
+            return;
+        result.keptKeys << key;
+        wanted.remove(key);
+        if (old.contains(key)) {
+            wanted.insert(key, old.value(key));
+            return;
+        }
+        for (auto o = old.cbegin(); o != old.cend(); ++o) {
+            if (!wanted.contains(o.key()) && o.key().compare(key, Qt::CaseInsensitive) == 0)
+                wanted.insert(o.key(), o.value());
+        }
+    };
+    for (auto it = values.cbegin(); it != values.cend(); ++it) {
+        if (old.contains(it.key()) && old.value(it.key()) == it.value())
+            continue;
+        const std::optional<QByteArray> spelt = inicodec::encodeValue(it.value());
+        if (!spelt || inicodec::decodeValue(*spelt) != it.value())
+            keep(it.key());
+    }
+    // The whole file read back; a key that still differs is kept as well.
+    for (int round = 0;; ++round) {
+        result.bytes = build(wanted);
+        if (!result.bytes) {
+            result.problem = QStringLiteral("its changes could not be placed among its lines");
+            return result;
+        }
+        const QSettings::SettingsMap back = IniDocument(*result.bytes).values();
+        if (back == wanted)
+            return result;
+        QStringList differing;
+        for (auto it = back.cbegin(); it != back.cend(); ++it) {
+            if (!wanted.contains(it.key()) || wanted.value(it.key()) != it.value())
+                differing << it.key();
+        }
+        for (auto it = wanted.cbegin(); it != wanted.cend(); ++it) {
+            if (!back.contains(it.key()))
+                differing << it.key();
+        }
+        bool kept = false;
+        for (const QString &key : std::as_const(differing)) {
+            const bool asItWas = wanted.value(key) == old.value(key) && wanted.contains(key) == old.contains(key);
+            if (!asItWas) {
+                keep(key);
+                kept = true;
+            }
+        }
+        if (!kept) {
+            // A key no one changed reads differently: new lines moved it (a
+            // first key spelt with blanks after a byte order mark is read
+            // without them on any other line). No change is made then.
+            for (auto it = values.cbegin(); it != values.cend(); ++it) {
+                if (!result.keptKeys.contains(it.key()) && (!old.contains(it.key()) || old.value(it.key()) != it.value())) {
+                    keep(it.key());
+                    kept = true;
+                }
+            }
+            for (auto it = old.cbegin(); it != old.cend(); ++it) {
+                if (!values.contains(it.key()) && !result.keptKeys.contains(it.key())) {
+                    keep(it.key());
+                    kept = true;
+                }
+            }
+        }
+        if (!kept || round == 3) {
+            result.bytes.reset();
+            result.problem = QStringLiteral("the keys %1 would not read back as written")
+                                 .arg(differing.join(QStringLiteral(", ")));
+            return result;
+        }
+    }
+}
+
+std::optional<QByteArray> IniDocument::withValues(const QSettings::SettingsMap &values) const
+{
+    Change c = change(values);
+    if (!c.keptKeys.isEmpty())
+        return std::nullopt;
+    return c.bytes;
 }
 
 } // namespace veltrio

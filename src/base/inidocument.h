@@ -4,6 +4,7 @@
 #include <QList>
 #include <QSettings>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -17,13 +18,15 @@ namespace veltrio {
 /// comment, and ";" outside double quotes ends the setting on its line. A
 /// setting may run over several lines: a backslash before a line end joins
 /// the next line, and a line end inside double quotes belongs to the value.
-/// Lines end in LF, CR LF or a lone CR. The last line of a key written more
-/// than once counts.
+/// Lines end in LF, CR LF or a lone CR. Sections are read in the order of
+/// their names (the top level first), the parts of one section in file
+/// order; of a key written more than once, the last line read counts. So
+/// "[A]" "Key=2" wins over a later "[General]" "A\Key=1".
 ///
 /// Changing (withValues): only the lines of keys whose value changes, goes
 /// or comes are touched. Every other byte stays as it is and where it is:
 /// comments, blank lines, keys the program does not know, their order and
-/// spelling, and each line's own line end.
+/// spelling, each line's own line end and a byte order mark.
 class IniDocument
 {
 public:
@@ -55,9 +58,10 @@ public:
     };
 
     const QByteArray &bytes() const { return mBytes; }
+    /// In file order.
     const QList<Entry> &entries() const { return mEntries; }
     const QList<Header> &headers() const { return mHeaders; }
-    /// Every key with the value of its last line.
+    /// Every key with the value of the last of its lines read.
     QSettings::SettingsMap values() const;
 
     // Physical lines, numbered from 1.
@@ -76,20 +80,38 @@ public:
     /// at its very end): new lines can't go after it.
     bool endsInsideALine() const { return !mCleanEnd; }
 
+    /// What change() makes of the file.
+    struct Change
+    {
+        /// The new file; nothing when none could be made (see problem).
+        std::optional<QByteArray> bytes;
+        /// Keys that keep their lines as they were (or stay away) because
+        /// no spelling of their new value or key reads back exactly.
+        QStringList keptKeys;
+        /// Why there are no bytes.
+        QString problem;
+    };
+
     /// These bytes with the keys and values of \a values: a key whose value
     /// is unchanged keeps its lines as they are; a changed one gets its new
-    /// value on its last line (its other lines go); a key that is gone loses
-    /// its lines; a key respelt in its section is respelt on its line; a new
-    /// key goes after the last setting of its section, a new section to the
-    /// end (before the last header when the file ends inside a line). New
-    /// lines end as the file's first line does. Nothing when that can't be
-    /// done exactly (a value of a type the file can't hold, or a result that
-    /// would not read back as \a values).
+    /// value on its last line read (its other lines go); a key that is gone
+    /// loses its lines; a key respelt in its section is respelt on its line;
+    /// a new key goes after the last setting of its section, a new section to
+    /// the end. When the file ends inside a line, whatever would go after it
+    /// goes before it (followed by its section's header again where it is a
+    /// setting). New lines end as the file's first line does; a line end
+    /// never comes right after a lone CR as an LF that would make the two one
+    /// CR LF. Every value is checked to read back exactly: a key whose new
+    /// value or spelling would not keeps its old lines and is named in
+    /// keptKeys, and every other key is written.
+    Change change(const QSettings::SettingsMap &values) const;
+    /// The bytes of change() when it wrote every key; nothing otherwise.
     std::optional<QByteArray> withValues(const QSettings::SettingsMap &values) const;
 
 private:
     void splitLines();
     void parse();
+    std::optional<QByteArray> build(const QSettings::SettingsMap &values) const;
 
     QByteArray mBytes;
     qsizetype mBodyStart = 0; ///< after a UTF-8 byte order mark
@@ -97,8 +119,13 @@ private:
     QList<int> mLoneCr;
     QList<RunOn> mRunOns;
     QList<Entry> mEntries;
+    QList<int> mReadOrder; ///< indexes of mEntries in the order they are read
     QList<Header> mHeaders;
     bool mCleanEnd = true; ///< the last setting does not run on past the end of the file
+    // The last line when the file ends inside it:
+    qsizetype mOpenStart = -1; ///< its first byte
+    bool mOpenIsSetting = false;
+    int mOpenHeader = -1;      ///< its section's header (-1: none)
 };
 
 } // namespace veltrio

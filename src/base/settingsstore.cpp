@@ -3,7 +3,9 @@
 #include "base/inidocument.h"
 #include "base/settingsformat.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 namespace veltrio {
 
@@ -59,13 +61,18 @@ void SettingsStore::write(const QString &section, const QString &key, const QStr
         mSettings->remove(existing);
     mSettings->setValue(section + QLatin1Char('/') + key, value);
     mWritten.insert(writtenKey(section, key));
+    if (!existing.isEmpty() && existing != section + QLatin1Char('/') + key)
+        mPending.insert(existing, std::nullopt);
+    mPending.insert(section + QLatin1Char('/') + key, value);
 }
 
 void SettingsStore::remove(const QString &section, const QString &key)
 {
     mWritten.remove(writtenKey(section, key));
-    for (QString k = storedKey(section, key); !k.isEmpty(); k = storedKey(section, key))
+    for (QString k = storedKey(section, key); !k.isEmpty(); k = storedKey(section, key)) {
         mSettings->remove(k);
+        mPending.insert(k, std::nullopt);
+    }
 }
 
 SettingsStore::Written SettingsStore::readAsWritten(const QString &section, const QString &key)
@@ -99,10 +106,86 @@ SettingsStore::Written SettingsStore::readAsWritten(const QString &section, cons
     return out;
 }
 
+namespace {
+
+/// Why a file QSettings could not write at all (it says no more than that).
+QString whyNotWritten(const QString &fileName)
+{
+    const QFileInfo file(fileName);
+    const QFileInfo folder(file.absolutePath());
+    if (!folder.exists())
+        return QStringLiteral("the folder %1 could not be created").arg(QDir::toNativeSeparators(folder.filePath()));
+    if (!folder.isDir())
+        return QStringLiteral("%1 is not a folder").arg(QDir::toNativeSeparators(folder.filePath()));
+    if (file.isDir())
+        return QStringLiteral("%1 is a folder, not a file").arg(QDir::toNativeSeparators(file.filePath()));
+    if (file.exists() && !file.isWritable())
+        return QStringLiteral("the file is read-only");
+    if (!folder.isWritable())
+        return QStringLiteral("the folder %1 is not writable").arg(QDir::toNativeSeparators(folder.filePath()));
+    return QStringLiteral("the new file could not be stored in its place (the disk may be full)");
+}
+
+QString keyList(const QStringList &keys)
+{
+    QStringList named;
+    for (const QString &k : keys) {
+        const qsizetype slash = k.indexOf(QLatin1Char('/'));
+        named << (slash < 0 ? QStringLiteral("\"%1\"").arg(k)
+                            : QStringLiteral("\"%1\" in [%2]").arg(k.mid(slash + 1), k.left(slash)));
+    }
+    return named.join(QStringLiteral(", "));
+}
+
+} // namespace
+
 bool SettingsStore::sync()
 {
     mSettings->sync();
-    return mSettings->status() == QSettings::NoError;
+    mProblem.clear();
+    mKeptKeys.clear();
+    // QSettings keeps the first error it met for good: what happened is
+    // told by the write of our format, and by the file on disk.
+    const std::optional<SettingsWriteNote> note = takeSettingsWriteNote(fileName());
+    if (!note) {
+        // Nothing written now: fine when the file holds every change of this
+        // store already (written earlier, or by another store of the file).
+        QFile file(fileName());
+        const QSettings::SettingsMap onDisk
+            = file.open(QIODevice::ReadOnly) ? IniDocument(file.readAll()).values() : QSettings::SettingsMap();
+        for (auto it = mPending.cbegin(); it != mPending.cend(); ++it) {
+            const bool there = it.value() ? onDisk.value(it.key()) == QVariant(*it.value()) : !onDisk.contains(it.key());
+            if (!there) {
+                mProblem = whyNotWritten(fileName());
+                return false;
+            }
+        }
+        mPending.clear();
+        return true;
+    }
+    if (!note->written) {
+        mProblem = note->problem;
+        return false;
+    }
+    QFile file(fileName());
+    if (!file.open(QIODevice::ReadOnly) || file.readAll() != note->bytes) {
+        mProblem = whyNotWritten(fileName());
+        return false;
+    }
+    mPending.clear();
+    if (!note->keptKeys.isEmpty()) {
+        mKeptKeys = note->keptKeys;
+        mProblem = QStringLiteral("%1 kept the stored value, as the new one cannot be written so that it "
+                                  "reads back exactly; every other setting was saved")
+                       .arg(keyList(note->keptKeys));
+        return false;
+    }
+    return true;
+}
+
+QString SettingsStore::syncFailureMessage(const QString &what) const
+{
+    return QStringLiteral("%1 could not be saved to %2: %3.").arg(what, fileName(), mProblem);
 }
 
 } // namespace veltrio

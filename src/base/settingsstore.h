@@ -2,11 +2,13 @@
 
 #include "base/writtenvalue.h"
 
+#include <QMap>
 #include <QSet>
 #include <QSettings>
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 namespace veltrio {
 
@@ -32,8 +34,19 @@ public:
     QString read(const QString &section, const QString &key, const QString &fallback = QString()) const;
     void write(const QString &section, const QString &key, const QString &value);
     void remove(const QString &section, const QString &key);
-    /// Writes to disk now; false when the file could not be written.
+    /// Writes to disk now. False when not every change could be written:
+    /// syncProblem() then says why.
     bool sync();
+    /// Why the last sync() returned false (empty after one that did not):
+    /// "the file could not be read (Permission denied)", or naming the keys
+    /// that kept their stored values while every other one was written.
+    QString syncProblem() const { return mProblem; }
+    /// The keys ("Section/Key") the last sync() left at their stored values
+    /// while it wrote every other one.
+    QStringList syncKeptKeys() const { return mKeptKeys; }
+    /// The message after a failed sync(): what of \a what ("The settings")
+    /// could not be saved to the file, and why.
+    QString syncFailureMessage(const QString &what) const;
 
     /// A value read from its line in the file exactly as it was written.
     using Written = WrittenValue;
@@ -54,6 +67,10 @@ private:
     /// Keys ("section/key" in lower case) written in this run: their value
     /// in the store is the one that was written.
     QSet<QString> mWritten;
+    /// Changes since the last sync() that wrote them: key -> value (none: removed).
+    QMap<QString, std::optional<QString>> mPending;
+    QString mProblem;
+    QStringList mKeptKeys;
 };
 
 } // namespace veltrio

@@ -68,6 +68,9 @@ WrittenValue parseWritten(const QString &text)
                 return refused(QStringLiteral("there is more after its closing double quote"));
         }
     }
+    // Readers drop U+FEFF (a byte order mark) at the start of a value.
+    if (value.startsWith(QChar(0xFEFF)))
+        return refused(QStringLiteral("it starts with U+FEFF (a byte order mark), which is read as nothing"));
     // The file has a leading "@" written twice; one alone would start a type name.
     if (value.startsWith(QLatin1String("@@")))
         value.remove(0, 1);
@@ -157,8 +160,9 @@ WrittenValue WrittenValue::read(const IniDocument &doc, const QString &section, 
         return unreadable(QStringLiteral("line %1 is not valid UTF-8").arg(line), true);
 
     const qsizetype valueStart = e.equals + 1;
-    WrittenValue out = parseWritten(
-        QString::fromUtf8(QByteArrayView(bytes).sliced(valueStart, doc.lineEnd(line) - valueStart)));
+    // Every character as it stands, a leading byte order mark included.
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+    WrittenValue out = parseWritten(utf8.decode(QByteArrayView(bytes).sliced(valueStart, doc.lineEnd(line) - valueStart)));
     if (out.state == State::Unreadable)
         out.reason += QStringLiteral(" (line %1)").arg(line);
     out.line = line;

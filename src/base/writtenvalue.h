@@ -36,7 +36,7 @@ struct WrittenValue
     /// "@@" at the start stands for "@". Anything else that cannot be read
     /// exactly is Unreadable: unquoted with a blank at either end, any other
     /// backslash, a bare double quote, a control character, a single leading
-    /// "@" or text after the closing quote.
+    /// "@", U+FEFF (a byte order mark) first, or text after the closing quote.
     static WrittenValue read(const IniDocument &doc, const QString &section, const QString &key);
 };
 

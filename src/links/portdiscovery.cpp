@@ -109,6 +109,7 @@ PortDiscovery::Scan PortDiscovery::scan()
     }
 
     // Devices without a slot take the lowest free one, remembered for next time.
+    bool stored = false;
     QHash<QString, QString> descriptions;
     for (const FoundSerialDevice &dev : std::as_const(found)) {
         if (!isDevicePath(dev.path))
@@ -131,7 +132,10 @@ PortDiscovery::Scan PortDiscovery::scan()
         bound[slot] = dev.path;
         boundPaths.insert(dev.path);
         storeBinding(slot, dev.path);
+        stored = true;
     }
+    if (stored && mStore && !mStore->sync())
+        result.storeProblem = mStore->syncFailureMessage(QStringLiteral("The serial port bindings"));
 
     for (int k = 1; k <= kSlots; ++k) {
         const QString &path = bound[k];

@@ -30,12 +30,14 @@ public:
         bool listed = true;      ///< false: the devices could not be listed
         QStringList entries;     ///< 16 entries, slot 1 first
         int count = 0;           ///< entries that name a device
+        /// New bindings could not be saved: the message saying why.
+        QString storeProblem;
     };
 
     /// \a store keeps the bindings; without one they live in memory only.
     PortDiscovery(SettingsStore *store, SerialDeviceSource *source);
 
-    /// Lists the devices, binds new ones and gives the 16 entries.
+    /// Lists the devices, binds new ones (saved at once) and gives the 16 entries.
     Scan scan();
 
     /// The device bound to \a slot (1..16); empty when none is.

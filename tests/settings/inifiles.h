@@ -102,14 +102,18 @@ public:
     QByteArray name()
     {
         static const char *const names[] = {"Settings", "Gateway", "gateway", "Load%20Files", "General", "general",
-                                            "%General", "Ports", "A", "a\\b", "Gate%77ay"};
+                                            "%General", "Ports", "A", "a\\b", "Gate%77ay", "A\\B", "%41"};
         return names[pick(int(std::size(names)))];
     }
 
     QByteArray key()
     {
+        // Keys of one section reached from another too: "A\Key" at the top
+        // level and "Key" in [A] are one key.
         static const char *const keys[] = {"Key", "key", "KEY", "Check30", "check30", "DevicePassword",
-                                           "Device%50assword", "TCP%20Port", "a\\b", "x y", "%U00E9t%C3"};
+                                           "Device%50assword", "TCP%20Port", "a\\b", "x y", "%U00E9t%C3",
+                                           "COM1", "A\\Key", "Ports\\COM1", "a\\b\\Key", "Gateway\\DevicePassword",
+                                           "Settings\\Check30", "A\\B\\Key", "B\\Key"};
         return pick(5) == 0 ? soup(4, false) : QByteArray(keys[pick(int(std::size(keys)))]);
     }
 
@@ -141,6 +145,14 @@ public:
             if (i + 1 < lines || pick(3) > 0)
                 out += lineEnd();
         }
+        // Now and then the top level again, reaching into a section that
+        // may come before it: "[General]" "A\Key=" after "[A]" "Key=".
+        if (pick(3) == 0) {
+            static const char *const reaching[] = {"A\\Key", "Ports\\COM1", "a\\b\\Key", "A\\B\\Key",
+                                                   "Settings\\Check30", "Gateway\\DevicePassword"};
+            out += lineEnd() + "[General]" + lineEnd() + reaching[pick(int(std::size(reaching)))] + '='
+                + soup(4, false) + lineEnd();
+        }
         return out;
     }
 
@@ -170,17 +182,21 @@ public:
         return out;
     }
 
-    /// A text value of every kind of character.
-    QString text()
+    /// A text value of every kind of character; with \a odd also U+FEFF and
+    /// lone surrogates, which no UTF-8 run gives back.
+    QString text(bool odd = false)
     {
         static const char16_t chars[] = {u'a', u'B', u'0', u'9', u'f', u' ', u' ', u'\t', u',', u';', u'=', u'"',
                                          u'\\', u'@', u'%', u'\n', u'\r', 0, 1, 0x1f, 0x7f, 0xe9, 0xff, 0x141,
-                                         0x20ac, 0xd83d, 0xde00};
+                                         0x20ac, 0xd83d, 0xde00, 0xfeff, 0xd800, 0xdfff};
         QString out;
         const int n = pick(9);
+        const int kinds = int(std::size(chars)) - (odd ? 0 : 3);
         for (int i = 0; i < n; ++i) {
-            const char16_t c = chars[pick(int(std::size(chars)))];
-            if (c == 0xd83d || c == 0xde00) { // a whole surrogate pair
+            const char16_t c = chars[pick(kinds)];
+            if (c == 0xd800 || c == 0xdfff) {
+                out += QChar(c); // alone
+            } else if (c == 0xd83d || c == 0xde00) { // a whole surrogate pair
                 out += QChar(0xd83d);
                 out += QChar(0xde00);
             } else {

@@ -6,7 +6,9 @@
 #include "base/settingsstore.h"
 #include "support/testutil.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -63,6 +65,12 @@ TEST(SettingsStore, ValuesAreReadExactlyAsWrittenOrRefused)
         {"DevicePassword=\"a\\tb\"", State::Unreadable, {}},
         {"DevicePassword=\"ab\"c", State::Unreadable, {}},
         {"DevicePassword=ab\r\nDevicePassword=cd", State::Unreadable, {}},
+        // U+FEFF first is read as nothing by every reader of the file.
+        {"DevicePassword=\xEF\xBB\xBF" "abc", State::Unreadable, {}},
+        {"DevicePassword=\"\xEF\xBB\xBF" "abc\"", State::Unreadable, {}},
+        {"DevicePassword= \"\xEF\xBB\xBF\"", State::Unreadable, {}},
+        {"DevicePassword=a\xEF\xBB\xBF" "bc", State::Exact, QStringLiteral("a\uFEFFbc")},
+        {"DevicePassword=@@\xEF\xBB\xBF", State::Exact, QStringLiteral("@\uFEFF")},
     };
     for (const Case &c : cases) {
         QTemporaryDir dir;
@@ -332,4 +340,44 @@ TEST(SettingsStore, TheUsersFileIsWhereItAlwaysWas)
                             .fileName();
     EXPECT_EQ(ours, qts);
     EXPECT_TRUE(ours.endsWith(QStringLiteral("/Veltrio OEM.exe.ini"))) << ours.toStdString();
+}
+
+// A file that can't be written says why; once it can be, the next sync
+// writes it and says it did (QSettings itself keeps its first error for good).
+TEST(SettingsStore, ASyncThatFailsSaysWhyAndTheNextOneThatWorksSucceeds)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("config"));
+    {
+        QFile blocker(folder);
+        ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    }
+    const QString path = folder + QStringLiteral("/Veltrio OEM.exe.ini");
+    SettingsStore store(path);
+    store.write(QStringLiteral("Settings"), QStringLiteral("SaveExit"), QStringLiteral("1"));
+    EXPECT_FALSE(store.sync());
+    EXPECT_EQ(store.syncProblem(), QStringLiteral("%1 is not a folder").arg(folder));
+    EXPECT_EQ(store.syncFailureMessage(QStringLiteral("The settings")),
+              QStringLiteral("The settings could not be saved to %1: %2 is not a folder.").arg(path, folder));
+
+    ASSERT_TRUE(QFile::remove(folder));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    store.write(QStringLiteral("Settings"), QStringLiteral("TestTime"), QStringLiteral("30"));
+    EXPECT_TRUE(store.sync()) << store.syncProblem().toStdString();
+    EXPECT_TRUE(store.syncProblem().isEmpty());
+    EXPECT_EQ(test::fileBytes(path), QByteArray("[Settings]\nSaveExit=1\nTestTime=30\n"));
+    EXPECT_TRUE(store.sync()); // nothing more to write
+}
+
+// A file that can't be replaced is left alone, and the reason named.
+TEST(SettingsStore, AFileThatCantBeReplacedIsLeftAloneAndTheReasonIsNamed)
+{
+    QTemporaryDir dir;
+    const QString path = test::settingsFileIn(dir);
+    SettingsStore store(path);
+    ASSERT_TRUE(QDir().mkpath(path)); // a folder where the file should be
+    store.write(QStringLiteral("Settings"), QStringLiteral("SaveExit"), QStringLiteral("1"));
+    EXPECT_FALSE(store.sync());
+    EXPECT_EQ(store.syncProblem(), QStringLiteral("%1 is a folder, not a file").arg(path));
+    EXPECT_TRUE(QFileInfo(path).isDir());
 }

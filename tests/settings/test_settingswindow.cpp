@@ -322,3 +322,155 @@ TEST(SettingsWindow, ProductChangeReopensEachLinkOnceAndNeverADisabledPort2)
     EXPECT_EQ(links, (QList<int>{0, 1}));
     w.close();
 }
+
+namespace {
+
+/// One serial device that has no COM slot yet: the start-up scan binds it.
+class OneNewDevice : public SerialDeviceSource
+{
+public:
+    bool list(QList<FoundSerialDevice> *devices) override
+    {
+        *devices = {{S("/dev/ttyVeltrioTest0"), S("Test adapter")}};
+        return true;
+    }
+    bool exists(const QString &path) const override { return path == S("/dev/ttyVeltrioTest0"); }
+};
+
+QStringList containing(const QStringList &texts, const QString &part)
+{
+    QStringList out;
+    for (const QString &t : texts) {
+        if (t.contains(part))
+            out << t;
+    }
+    return out;
+}
+
+} // namespace
+
+// Texts pasted into the boxes, whatever characters they hold, are saved at
+// exit so that they read back exactly, and no other setting is lost.
+TEST(SettingsWindow, EveryCharacterTheBoxesTakeIsSavedExactlyAndNothingElseIsLost)
+{
+    const QString feff(QChar(0xFEFF));
+    // Text7_0 and Text7_1 take four characters, Text4_0 any number.
+    const QString runs[][3] = {
+        {feff + S("42"), S("42") + feff, feff + S("30") + feff},
+        {S("\x01\x1f\x7f\t"), S("\"q\""), S("a\\b\\ \"q\" 'x' \x01\x1f\x7f\ta")},
+        {S("a,b,"), S("@at"), S("@@x;y=z, c")},
+        {S(" sp "), feff + S("f0"), QString(QChar(0xD800)) + S("1") + feff + S("f") + QChar(0xDC00)},
+        {S("\\x41"), QString::fromUtf8("\xc3\xa9\xe2\x82\xac"), S("%41\"\\0 ")},
+    };
+    QStringList plainKeys; // the keys a save of plain texts leaves in the file
+    for (const auto &texts : runs) {
+        Fixture f;
+        const char *boxes[] = {"Text7_0", "Text7_1", "Text4_0"};
+        QString held[3];
+        {
+            MainWindow w(f.options());
+            ASSERT_TRUE(w.load());
+            choose(w, QM6490);
+            c<QLineEdit>(w, "Text3")->setText(S("2500"));
+            c<QCheckBox>(w, "Check3_0")->setChecked(false);
+            for (int i = 0; i < 3; ++i) {
+                auto *box = c<QLineEdit>(w, boxes[i]);
+                box->clear();
+                box->insert(texts[i]); // as a paste does
+                held[i] = box->text();
+                ASSERT_FALSE(held[i].isEmpty()) << boxes[i];
+            }
+            f.messages.texts.clear();
+            w.close();
+            ASSERT_TRUE(w.isShutDown());
+            EXPECT_TRUE(containing(f.messages.texts, S("could not be saved")).isEmpty())
+                << f.messages.texts.join(S("\n")).toStdString();
+        }
+        // As this program reads them, and as Qt's own INI settings do.
+        QSettings qt(test::settingsFileIn(f.dir), QSettings::IniFormat);
+        const char *keys[] = {"RemoteRetries", "WriteBlocks", "TestTime"};
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(f.stored("Settings", keys[i]), held[i]) << keys[i];
+            EXPECT_EQ(qt.value(S("Settings/") + S(keys[i])).toString(), held[i]) << keys[i];
+        }
+        if (plainKeys.isEmpty()) {
+            Fixture plain;
+            MainWindow w(plain.options());
+            ASSERT_TRUE(w.load());
+            choose(w, QM6490);
+            w.close();
+            plainKeys = QSettings(test::settingsFileIn(plain.dir), QSettings::IniFormat).allKeys();
+            ASSERT_GT(plainKeys.size(), 60);
+        }
+        EXPECT_EQ(qt.allKeys(), plainKeys);
+        MainWindow w(f.options());
+        ASSERT_TRUE(w.load());
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(c<QLineEdit>(w, boxes[i])->text(), held[i]) << boxes[i];
+        EXPECT_EQ(c<QLineEdit>(w, "Text3")->text(), S("2500"));
+        EXPECT_FALSE(c<QCheckBox>(w, "Check3_0")->isChecked());
+        EXPECT_EQ(w.state().productIndex, QM6490);
+    }
+}
+
+// A file the writer could not add to once (no section header, and it ends
+// inside a setting) is saved: the product chosen comes back, and the user is
+// not greeted again at the next start. Its own line stays as it was.
+TEST(SettingsWindow, AFileEndingInsideASettingIsSavedAndTheWelcomeBoxDoesNotReturn)
+{
+    Fixture f;
+    {
+        QFile file(test::settingsFileIn(f.dir));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("Folder=C:\\temp\\");
+    }
+    {
+        MainWindow w(f.options());
+        ASSERT_TRUE(w.load());
+        choose(w, QM7310);
+        w.close();
+        ASSERT_TRUE(w.isShutDown());
+    }
+    EXPECT_TRUE(containing(f.messages.texts, S("could not be saved")).isEmpty())
+        << f.messages.texts.join(S("\n")).toStdString();
+    EXPECT_TRUE(test::fileBytes(test::settingsFileIn(f.dir)).endsWith("\n[General]\nFolder=C:\\temp\\"));
+    f.messages.texts.clear();
+    MainWindow w(f.options());
+    ASSERT_TRUE(w.load());
+    EXPECT_EQ(w.state().productIndex, QM7310);
+    EXPECT_EQ(f.messages.texts.count(welcomeMessage(S("tester"))), 0);
+}
+
+// A settings file that can't be written: the start-up scan's new port
+// binding says why once, and so does the save at exit.
+TEST(SettingsWindow, AFailedSaveSaysWhyAtStartAndAtExit)
+{
+    Fixture f;
+    {
+        QFile blocker(f.dir.filePath(S("config")));
+        ASSERT_TRUE(blocker.open(QIODevice::WriteOnly)); // a file where the settings folder would be
+    }
+    OneNewDevice devices;
+    MainWindowOptions o = f.options();
+    o.settingsFile = f.dir.filePath(S("config/Veltrio OEM.exe.ini"));
+    o.serialDevices = &devices;
+    o.linkPorts = [](int, LinkPort::Kind kind) { return std::make_unique<FakeLinkPort>(kind); };
+    const QString why = S("%1 is not a folder").arg(f.dir.filePath(S("config")));
+
+    MainWindow w(o);
+    ASSERT_TRUE(w.load());
+    const QStringList atStart = containing(f.messages.texts, S("could not be saved"));
+    ASSERT_EQ(atStart.size(), 1) << f.messages.texts.join(S("\n")).toStdString();
+    EXPECT_EQ(atStart.first(), S("The serial port bindings could not be saved to %1: %2.").arg(o.settingsFile, why));
+
+    // Every later scan fails the same way, without a word more.
+    auto *tabs = c<QTabWidget>(w, "SSTab1");
+    tabs->setCurrentIndex(MainWindow::TabRangeTest);
+    tabs->setCurrentIndex(MainWindow::TabPcSettings);
+    EXPECT_EQ(containing(f.messages.texts, S("could not be saved")).size(), 1);
+
+    w.close();
+    const QStringList all = containing(f.messages.texts, S("could not be saved"));
+    ASSERT_EQ(all.size(), 2);
+    EXPECT_EQ(all.last(), S("The settings could not be saved to %1: %2.").arg(o.settingsFile, why));
+}

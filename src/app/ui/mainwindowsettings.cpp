@@ -82,9 +82,8 @@ void MainWindow::loadProgramSettings()
 void MainWindow::saveProgramSettings()
 {
     if (!mProgramSettings->save())
-        mMessages->show(QStringLiteral("The settings could not be saved to ") + mSettings->fileName()
-                            + QLatin1Char('.'),
-                        Messages::Buttons::Ok, Messages::Icon::Warning);
+        mMessages->show(mSettings->syncFailureMessage(QStringLiteral("The settings")), Messages::Buttons::Ok,
+                        Messages::Icon::Warning);
 }
 
 } // namespace veltrio

@@ -429,6 +429,12 @@ int PcSettingsPage::findComPorts()
     const PortDiscovery::Scan scan = mServices.discovery->scan();
     if (!scan.listed)
         tell(QString::fromLatin1(linktexts::kNoComPorts));
+    // Said once: every later scan would fail the same way, and the save at
+    // exit says it again.
+    if (!scan.storeProblem.isEmpty() && !mStoreProblemTold) {
+        mStoreProblemTold = true;
+        tell(scan.storeProblem);
+    }
     for (int i = 0; i < 2; ++i) {
         for (int k = 0; k < scan.entries.size() && k < mPortBox[i]->count(); ++k)
             mPortBox[i]->setItemText(k, scan.entries.at(k));

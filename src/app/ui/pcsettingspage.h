@@ -50,8 +50,9 @@ public:
     void setServices(const Services &services);
 
     /// Refreshes the port lists of both ports from the serial devices; shows
-    /// a message only when the devices could not be listed. Returns how many
-    /// entries name a device.
+    /// a message only when the devices could not be listed, or (once a run)
+    /// when new port bindings could not be saved. Returns how many entries
+    /// name a device.
     int findComPorts();
 
     /// USBCOMSelect(i): link i is a serial or USB port.
@@ -85,6 +86,7 @@ private:
     void tell(const QString &text);
 
     Services mServices;
+    bool mStoreProblemTold = false; ///< new port bindings could not be saved, and the user was told
 
     QComboBox *mProductList;
     QCheckBox *mCheck2 = nullptr;
