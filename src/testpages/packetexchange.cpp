@@ -143,7 +143,7 @@ void PacketExchange::receive(int port, const QByteArray &pattern)
     const bool apiFrames = apiMode(o);
     QByteArray &received = mSession.accumulator(port);
     PacketScanner &scanner = mSession.scanner[port];
-    scanner.setPattern(PingPattern(pattern));
+    scanner.setPatternText(pattern);
 
     std::optional<PacketSplit> found;
     rangewaits::Scan scan;

@@ -50,6 +50,28 @@ public:
         }
     }
 
+    /// Reads on in \a reader within what is left; true once it is done.
+    bool read(PingPattern::Reader &reader)
+    {
+        for (;;) {
+            if (mSinceLook >= PacketScanner::kWorkPerTimeCheck) {
+                mSinceLook = 0;
+                mLate = mLate || mUntil.hasExpired();
+            }
+            if (mWork <= 0 || mLate)
+                return false;
+            const qint64 given = qMax<qint64>(qMin(mWork, PacketScanner::kWorkPerTimeCheck - mSinceLook), 1);
+            qint64 part = given;
+            const bool done = reader.read(&part);
+            const qint64 used = given - part;
+            mWork -= used;
+            mSteps += used;
+            mSinceLook += used;
+            if (done)
+                return true;
+        }
+    }
+
 private:
     qint64 mWork;
     QDeadlineTimer mUntil;
@@ -299,6 +321,16 @@ PacketScanner::PacketScanner(const PingPattern &pattern)
 void PacketScanner::setPattern(const PingPattern &pattern)
 {
     mPattern = pattern;
+    mReader = {};
+    mCompared = 0;
+    mSteps = 0;
+    reset();
+}
+
+void PacketScanner::setPatternText(const QByteArray &pattern)
+{
+    mPattern = {};
+    mReader = PingPattern::Reader(pattern);
     mCompared = 0;
     mSteps = 0;
     reset();
@@ -309,9 +341,7 @@ void PacketScanner::reset()
     mSegment = 0;
     mFrom = 0;
     mFound = {};
-    mLengthLeft = 0;
-    for (const PingPattern::Segment &segment : mPattern.segments())
-        mLengthLeft += segment.length;
+    mLengthLeft = mPattern.segmentsLength();
     mSeen = 0;
     mScanned = 0;
     mArrivals.clear();
@@ -343,9 +373,20 @@ std::optional<PacketSplit> PacketScanner::scan(QByteArrayView text, QDeadlineTim
     note(text);
     mScanned = mSeen;
     mWorkLeft = false;
+    Allowance allowance(mWorkPerScan, until, mCompared, mSteps);
+    if (!mReader.done()) {
+        // Until the pattern is read, no search has begun: the arrivals
+        // noted so far are all kept, and those too short are dropped below.
+        if (!allowance.read(mReader)) {
+            mWorkLeft = true;
+            return std::nullopt;
+        }
+        mPattern = mReader.pattern();
+        mReader = {};
+        mLengthLeft = mPattern.segmentsLength();
+    }
     if (text.isEmpty())
         return std::nullopt;
-    Allowance allowance(mWorkPerScan, until, mCompared, mSteps);
     // The pattern is somewhere in the text when its segments are found one
     // after the other, each as early as it fits: the last then ends where
     // the earliest match ends. A segment not found yet is looked for only

@@ -65,6 +65,10 @@ public:
 
     const PingPattern &pattern() const { return mPattern; }
     void setPattern(const PingPattern &pattern);
+    /// Sets the pattern from its text without reading it: the calls to
+    /// scan() read it a part at a time, within their share of work and
+    /// time, before they search, so a long pattern never holds the window.
+    void setPatternText(const QByteArray &pattern);
     void reset();
 
     qint64 workPerScan() const { return mWorkPerScan; }
@@ -82,11 +86,12 @@ public:
     /// There is work left on the text given so far: the last scan() stopped
     /// at a limit, or bytes were noted that no scan() has looked at yet.
     /// Call again, without waiting for more bytes.
-    bool hasWorkLeft() const { return mWorkLeft || mSeen > mScanned; }
+    bool hasWorkLeft() const { return mWorkLeft || mSeen > mScanned || !mReader.done(); }
     /// The bytes compared since the pattern was set.
     qint64 compared() const { return mCompared; }
     /// The searches begun, gone on with or looked up again since the pattern
-    /// was set, and the segments placed: with compared(), all the work done.
+    /// was set, the segments placed and the pattern's characters read: with
+    /// compared(), all the work done.
     qint64 steps() const { return mSteps; }
 
     /// A search of the split, by segment, first and last position, direction.
@@ -156,6 +161,7 @@ private:
     void dropArrivalsBefore(qsizetype end);
 
     PingPattern mPattern;
+    PingPattern::Reader mReader; ///< the pattern's text while it is being read
     int mSegment = 0;          ///< the segment being looked for
     qsizetype mFrom = 0;       ///< where it may start at the earliest
     qsizetype mLengthLeft = 0; ///< the length of it and of the segments after it

@@ -6,26 +6,63 @@ namespace veltrio {
 
 PingPattern::PingPattern(QByteArrayView pattern)
 {
-    mEmpty = pattern.isEmpty();
-    qsizetype segmentStart = 0;
-    qsizetype nextClose = 0; // -1 once no "]" is left
-    auto closeSegment = [&] {
-        if (mTokens.size() > segmentStart)
-            mSegments.append({segmentStart, mTokens.size() - segmentStart});
-        segmentStart = mTokens.size();
-    };
-    for (qsizetype i = 0; i < pattern.size(); ++i) {
+    Reader reader(pattern.toByteArray());
+    qint64 unlimited = std::numeric_limits<qint64>::max();
+    reader.read(&unlimited);
+    *this = reader.pattern();
+}
+
+PingPattern::Reader::Reader(const QByteArray &pattern)
+    : mText(pattern), mDone(false)
+{
+    mOut.mEmpty = pattern.isEmpty();
+    // Room for the most the pattern can give, taken now: growing a long
+    // list copies it whole, in one go. A segment takes at least one
+    // character and a star between it and the next.
+    const qsizetype segments = pattern.size() / 2 + 1;
+    mOut.mTokens.reserve(pattern.size());
+    mOut.mChecks.reserve(pattern.size());
+    mOut.mSegments.reserve(segments);
+    mOut.mCheckStart.reserve(segments + 1);
+    mOut.mCheckStart.append(0);
+}
+
+void PingPattern::Reader::closeSegment()
+{
+    const qsizetype end = mOut.mTokens.size();
+    if (end > mSegmentStart) {
+        mOut.mSegments.append({mSegmentStart, end - mSegmentStart});
+        mOut.mSegmentsLength += end - mSegmentStart;
+        mOut.mCheckStart.append(mOut.mChecks.size());
+    }
+    mSegmentStart = end;
+}
+
+bool PingPattern::Reader::read(qint64 *work)
+{
+    const QByteArrayView pattern(mText);
+    while (!mDone && *work > 0) {
+        if (mAt == pattern.size()) {
+            closeSegment();
+            mDone = true;
+            mText = QByteArray();
+            break;
+        }
+        const qsizetype i = mAt;
         const quint8 c = quint8(pattern[i]);
+        qsizetype next = i + 1;
         Token t;
+        bool token = true;
         switch (c) {
         case '*':
-            ++mStars;
+            ++mOut.mStars;
             if (i == 0)
-                mLeadingStar = true;
+                mOut.mLeadingStar = true;
             if (i == pattern.size() - 1)
-                mTrailingStar = true;
+                mOut.mTrailingStar = true;
             closeSegment();
-            continue;
+            token = false;
+            break;
         case '?':
             t.kind = Token::Any;
             break;
@@ -36,9 +73,9 @@ PingPattern::PingPattern(QByteArrayView pattern)
             // The first "]" after the bracket, found once for all the
             // brackets before it, so that a pattern of many brackets is
             // read in one pass.
-            if (nextClose != -1 && nextClose <= i + 1)
-                nextClose = pattern.indexOf(']', i + 1);
-            const qsizetype close = nextClose;
+            if (mNextClose != -1 && mNextClose <= i + 1)
+                mNextClose = pattern.indexOf(']', i + 1);
+            const qsizetype close = mNextClose;
             if (close <= i + 1) {
                 t.byte = c; // no list: the bracket stands for itself
                 break;
@@ -62,27 +99,25 @@ PingPattern::PingPattern(QByteArrayView pattern)
             if (negate)
                 set.flip();
             t.kind = Token::Set;
-            t.set = int(mSets.size());
-            mSets.append(set);
-            i = close;
+            t.set = int(mOut.mSets.size());
+            mOut.mSets.append(set);
+            next = close + 1;
             break;
         }
         default:
             t.byte = c;
             break;
         }
-        mTokens.append(t);
-    }
-    closeSegment();
-    mCheckStart.reserve(mSegments.size() + 1);
-    for (const Segment &seg : std::as_const(mSegments)) {
-        mCheckStart.append(mChecks.size());
-        for (qsizetype k = 0; k < seg.length; ++k) {
-            if (mTokens[seg.first + k].kind != Token::Any)
-                mChecks.append(k);
+        if (token) {
+            // Only the tokens that are not "?" need comparing.
+            if (t.kind != Token::Any)
+                mOut.mChecks.append(mOut.mTokens.size() - mSegmentStart);
+            mOut.mTokens.append(t);
         }
+        *work -= next - i;
+        mAt = next;
     }
-    mCheckStart.append(mChecks.size());
+    return mDone;
 }
 
 QByteArray PingPattern::escaped(QByteArrayView literal)

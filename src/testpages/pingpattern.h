@@ -30,6 +30,8 @@ public:
     bool isEmpty() const { return mEmpty; }
     /// The number of bytes a match takes when the pattern has no star, else -1.
     qsizetype fixedLength() const;
+    /// The length of all the segments together: the least a match takes.
+    qsizetype segmentsLength() const { return mSegmentsLength; }
     /// The pattern's length in characters, an escape ("[?]") or a list
     /// counted as the one character it stands for, and "?", "#" and "*" as
     /// one each.
@@ -66,6 +68,9 @@ public:
     qsizetype findSegment(int s, QByteArrayView text, qsizetype from, qsizetype to, bool backward, qint64 *work,
                           qsizetype *resume) const;
 
+    /// Reads a pattern a part at a time (below).
+    class Reader;
+
 private:
     struct Token
     {
@@ -86,9 +91,38 @@ private:
     QList<qsizetype> mChecks;
     QList<qsizetype> mCheckStart;
     qsizetype mStars = 0;
+    qsizetype mSegmentsLength = 0;
     bool mLeadingStar = false;
     bool mTrailingStar = false;
     bool mEmpty = true;
+};
+
+/// Reads a pattern a part at a time, so that a long one is read over
+/// several passes of the event loop; the pattern it gives is the one
+/// the constructor gives.
+class PingPattern::Reader
+{
+public:
+    Reader() = default;
+    explicit Reader(const QByteArray &pattern);
+    /// Reads on until the pattern is read or \a work (characters) is
+    /// spent, each token taking its characters from it (a token is read
+    /// whole, so a bracket list may take it below zero). True once the
+    /// whole pattern is read.
+    bool read(qint64 *work);
+    bool done() const { return mDone; }
+    /// The pattern, once done().
+    const PingPattern &pattern() const { return mOut; }
+
+private:
+    void closeSegment();
+
+    QByteArray mText;
+    PingPattern mOut;
+    qsizetype mAt = 0;
+    qsizetype mSegmentStart = 0;
+    qsizetype mNextClose = 0; ///< the next "]" from the last bracket on; -1 once none is left
+    bool mDone = true;
 };
 
 } // namespace veltrio

@@ -129,9 +129,14 @@ void feedAndCompare(const QByteArray &patternText, const QByteArray &text, const
 {
     const PingPattern pattern(patternText);
     const std::string what = describe(patternText, text, arrivals);
-    PacketScanner scanner{pattern};
     std::uniform_int_distribution<qint64> budget(1, maxBudget);
     std::uniform_int_distribution<int> coin(0, 3);
+    // Half the time the scanner reads the pattern itself, in its shares.
+    PacketScanner scanner;
+    if (coin(rng) < 2)
+        scanner.setPattern(pattern);
+    else
+        scanner.setPatternText(patternText);
     auto scanOnce = [&](QByteArrayView now) {
         scanner.setWorkPerScan(budget(rng));
         // Now and then a call whose time is up: it does one share and stops.
@@ -476,5 +481,82 @@ TEST(PacketScannerArrivals, ManyStarsInSmallSharesOrOutOfTimeWorkAboutAsMuchAsOn
         EXPECT_EQ(whole.found->rest, 2) << what;
         expectSameSplit(*whole.found, splitPacket(PingPattern(pattern), text), what);
         expectAboutTheWholeScansWork(bounded, whole, what);
+    }
+}
+
+TEST(PingPatternReader, ReadInSharesGivesThePatternReadWhole)
+{
+    std::mt19937 rng(3612);
+    for (int round = 0; round < 5000; ++round) {
+        const QByteArray patternText = randomPattern(rng, 10);
+        const PingPattern whole(patternText);
+        PingPattern::Reader reader(patternText);
+        const qint64 share = std::uniform_int_distribution<qint64>(1, 5)(rng);
+        for (qint64 work = share; !reader.read(&work); work = share) {
+        }
+        const PingPattern &read = reader.pattern();
+        const std::string what = patternText.toStdString() + " share " + std::to_string(share);
+        EXPECT_EQ(read.isEmpty(), whole.isEmpty()) << what;
+        EXPECT_EQ(read.length(), whole.length()) << what;
+        EXPECT_EQ(read.fixedLength(), whole.fixedLength()) << what;
+        EXPECT_EQ(read.segmentsLength(), whole.segmentsLength()) << what;
+        EXPECT_EQ(read.leadingStar(), whole.leadingStar()) << what;
+        EXPECT_EQ(read.trailingStar(), whole.trailingStar()) << what;
+        ASSERT_EQ(read.segments().size(), whole.segments().size()) << what;
+        for (qsizetype s = 0; s < whole.segments().size(); ++s) {
+            EXPECT_EQ(read.segments()[s].first, whole.segments()[s].first) << what;
+            EXPECT_EQ(read.segments()[s].length, whole.segments()[s].length) << what;
+        }
+        for (int k = 0; k < 20; ++k) {
+            const QByteArray text = randomText(rng, 12);
+            EXPECT_EQ(read.matches(text), whole.matches(text)) << what << " on " << text.toStdString();
+        }
+        if (HasFailure())
+            return;
+    }
+}
+
+TEST(PacketScannerArrivals, LongPatternTextIsReadInSharesBeforeTheSearch)
+{
+    // A pattern of many segments, given as text: setting it does no work,
+    // and each call reads no more of it than its share (or, out of time,
+    // one look at the clock's worth), so no single call grows with the
+    // pattern; the split is still the whole scan's.
+    constexpr int kSegments = 20000;
+    QByteArray pattern = "A*";
+    for (int i = 0; i < kSegments; ++i)
+        pattern += "?*";
+    pattern += "B";
+    const QByteArray text = "A" + QByteArray(kSegments, 'c') + "Bzz";
+    struct Case
+    {
+        qint64 share;
+        bool outOfTime;
+    };
+    for (const Case c : {Case{500, false}, Case{qint64(1) << 40, true}}) {
+        const std::string what = "share " + std::to_string(c.share) + (c.outOfTime ? " out of time" : "");
+        PacketScanner scanner;
+        scanner.setPatternText(pattern);
+        scanner.setWorkPerScan(c.share);
+        EXPECT_EQ(scanner.steps(), 0) << what;
+        EXPECT_TRUE(scanner.hasWorkLeft()) << what;
+        const qint64 most = c.outOfTime ? PacketScanner::kWorkPerTimeCheck : c.share;
+        std::optional<PacketSplit> found;
+        int calls = 0;
+        qint64 before = 0;
+        // The bytes all came before the first call: the pattern is read,
+        // then the search and the split go on in their shares.
+        while (!found && scanner.hasWorkLeft() && calls < 100000) {
+            found = scanner.scan(text, c.outOfTime ? QDeadlineTimer(0) : QDeadlineTimer(QDeadlineTimer::Forever));
+            ++calls;
+            const qint64 work = scanner.compared() + scanner.steps();
+            if (calls < pattern.size() / most) // still reading the pattern
+                EXPECT_LE(work - before, most) << what << " call " << calls;
+            before = work;
+        }
+        ASSERT_TRUE(found) << what;
+        EXPECT_GE(calls, pattern.size() / most) << what;
+        expectSameSplit(*found, splitPacket(PingPattern(pattern), text), what);
+        EXPECT_EQ(scanner.pattern().length(), PingPattern(pattern).length()) << what;
     }
 }
