@@ -5,7 +5,6 @@
 // in the same pieces, in the same run. Reading a false head must cost no
 // more than reading a good frame's bytes: were each head's XOR counted over
 // its 10,004 bytes, the false heads would cost thousands of times more.
-#include "base/sharedstate.h"
 #include "radio/apiframe.h"
 #include "radio/apiframereceiver.h"
 #include "radio/transactionlink.h"
@@ -57,10 +56,9 @@ QByteArray goodFrames()
 /// Microseconds to read \a stream as it arrives in pieces, and the frames taken.
 qint64 readAll(const QByteArray &stream, int *frames)
 {
-    SharedState state;
     BufferLink link;
     ApiReceiveState rx;
-    ApiFrameReceiver receiver(&link, &state, &rx);
+    ApiFrameReceiver receiver(&link, &rx);
     qint64 now = 0;
     receiver.setClock([&now] { return now; });
     QElapsedTimer t;

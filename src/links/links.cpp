@@ -133,8 +133,22 @@ LinkPort *Links::port(int link, LinkPort::Kind kind)
 
 void Links::appendRx(int link, const QByteArray &bytes)
 {
-    if (bytes.isEmpty())
+    if (storeRx(link, bytes))
+        emit rxAppended(link);
+}
+
+void Links::readPending(int link)
+{
+    LinkPort *p = d->config[link].tcp ? d->tcp[link].get() : d->serial[link].get();
+    if (!p || !p->isOpen() || !storeRx(link, p->readPending()))
         return;
+    QMetaObject::invokeMethod(this, [this, link] { emit rxAppended(link); }, Qt::QueuedConnection);
+}
+
+bool Links::storeRx(int link, const QByteArray &bytes)
+{
+    if (bytes.isEmpty())
+        return false;
     QByteArray &rx = d->rx[link];
     rx += bytes;
     d->received[link] += bytes.size();
@@ -145,7 +159,7 @@ void Links::appendRx(int link, const QByteArray &bytes)
             qCWarning(lcLinks) << "receive buffer of link" << link << "is full; dropping its oldest bytes";
         d->dropped[link] += drop;
     }
-    emit rxAppended(link);
+    return true;
 }
 
 void Links::drainSerial()

@@ -122,6 +122,10 @@ public:
 
     QByteArray &rxBuffer(int link);
     void clearRxBuffer(int link);
+    /// Takes into the receive buffer what the link's port holds and has not
+    /// told of yet (bytes that came while the window was busy); rxAppended()
+    /// follows on the next pass of the event loop, not from inside this call.
+    void readPending(int link);
     /// Bytes dropped from the front of the buffer because it was full.
     qint64 rxDropped(int link) const;
     /// Every byte that has reached the receive buffer of \a link since the
@@ -154,6 +158,9 @@ private:
     void dropPorts();
     void flushReopen(int link);
     void appendRx(int link, const QByteArray &bytes);
+    /// Appends \a bytes to the receive buffer within its cap; false when
+    /// there were none.
+    bool storeRx(int link, const QByteArray &bytes);
     void drainSerial();
     void lineEvent(int link, int code);
     void tcpStateChanged(int link);

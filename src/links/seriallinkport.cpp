@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QLoggingCategory>
+#include <QSignalBlocker>
 
 #include <cerrno>
 #include <vector>
@@ -116,6 +117,20 @@ bool SerialLinkPort::write(const QByteArray &data)
 QByteArray SerialLinkPort::readAll()
 {
     return mPort.isOpen() ? mPort.readAll() : QByteArray();
+}
+
+QByteArray SerialLinkPort::readPending()
+{
+    if (!mPort.isOpen())
+        return QByteArray();
+    {
+        // The port reads what the system holds when its notifier comes;
+        // here it reads it now, without telling, as the caller takes it.
+        const QSignalBlocker quiet(this);
+        if (!mPort.waitForReadyRead(0) && mPort.error() == QSerialPort::TimeoutError)
+            mPort.clearError();
+    }
+    return mPort.readAll();
 }
 
 bool SerialLinkPort::modemCallDone(bool ok)

@@ -1,12 +1,11 @@
 #include "radio/apiframereceiver.h"
 
-#include "base/sharedstate.h"
-#include "base/waiter.h"
 #include "radio/apiframe.h"
 #include "radio/transaction.h"
 #include "radio/transactionlink.h"
 
 #include <QElapsedTimer>
+#include <QScopedValueRollback>
 
 #include <cmath>
 #include <cstring>
@@ -16,8 +15,15 @@ namespace veltrio {
 
 using namespace apiframe;
 
-ApiFrameReceiver::ApiFrameReceiver(TransactionLink *links, SharedState *state, ApiReceiveState *rx)
-    : mLinks(links), mState(state), mRx(rx)
+namespace {
+
+/// The bytes of a frame head: its type and its two length bytes.
+constexpr int kHeadBytes = 3;
+
+} // namespace
+
+ApiFrameReceiver::ApiFrameReceiver(TransactionLink *links, ApiReceiveState *rx)
+    : mLinks(links), mRx(rx)
 {
     auto clock = std::make_shared<QElapsedTimer>();
     clock->start();
@@ -45,29 +51,92 @@ int ApiFrameReceiver::takeFramesAtDeadline(int link)
     return take(link, Heads::AreNoise);
 }
 
-int ApiFrameReceiver::take(int link, Heads incomplete)
+void ApiFrameReceiver::look(int link, qint64 now)
 {
-    QByteArray &buffer = mLinks->rxBuffer(link);
-    Held &held = mHeld[link & 1];
-    const qint64 now = mNow();
-
+    const QByteArray &buffer = mLinks->rxBuffer(link);
+    Held &held = mHeld[link];
     // Bytes that came since the last look add to the running XOR; a buffer
     // emptied or changed by someone else is read afresh.
     const qsizetype known = held.bytes.size();
     const bool kept = !held.xorTo.empty() && buffer.size() >= known
                       && std::memcmp(buffer.constData(), held.bytes.constData(), size_t(known)) == 0;
-    if (!kept) {
+    if (!kept)
         held.xorTo.assign(1, 0);
+    if (!kept || qsizetype(held.xorTo.size()) - 1 != buffer.size()) {
         held.changedMs = now;
-    } else if (buffer.size() != known) {
-        held.changedMs = now;
+        held.judged = false;
     }
     held.xorTo.reserve(size_t(buffer.size()) + 1);
     for (qsizetype i = qsizetype(held.xorTo.size()) - 1; i < buffer.size(); ++i)
         held.xorTo.push_back(held.xorTo.back() ^ quint8(buffer[i]));
+}
 
-    if (incomplete == Heads::WaitForMore && !buffer.isEmpty() && now - held.changedMs >= silenceMs(link))
-        incomplete = Heads::AreNoise;
+qsizetype ApiFrameReceiver::goodFrameAt(const Held &held, QByteArrayView all, qsizetype pos)
+{
+    int min = 0, max = 0;
+    if (all.size() - pos < kOverhead || !payloadLimits(quint8(all[pos]), &min, &max))
+        return 0;
+    const int n = quint8(all[pos + 1]) | quint8(all[pos + 2]) << 8;
+    const qsizetype size = n + kOverhead;
+    if (n < min || n > max || size > all.size() - pos)
+        return 0;
+    // The frame's XOR byte undoes the XOR of the bytes before it.
+    return (held.xorTo[size_t(pos)] ^ held.xorTo[size_t(pos + size)]) == 0 ? size : 0;
+}
+
+int ApiFrameReceiver::take(int link, Heads incomplete)
+{
+    // Reading what the link holds (below) may tell of it at once: the bytes
+    // are this call's to read.
+    if (mTaking)
+        return 0;
+    const QScopedValueRollback<bool> taking(mTaking, true);
+    link &= 1;
+    QByteArray &buffer = mLinks->rxBuffer(link);
+    Held &held = mHeld[link];
+    const qint64 now = mNow();
+    look(link, now);
+
+    // A silence, or a deadline, is decided on what the link holds: bytes the
+    // system has and has not told of yet (the window was busy) are read
+    // first, and bytes found there end the silence.
+    const int silence = silenceMs(link);
+    if (incomplete == Heads::AreNoise) {
+        mLinks->readPending(link);
+        look(link, now);
+    } else if (!buffer.isEmpty() && !held.judged && now - held.changedMs >= silence) {
+        mLinks->readPending(link);
+        look(link, now);
+        if (now - held.changedMs >= silence) {
+            incomplete = Heads::NoiseWhereShownFalse;
+            held.judged = true;
+        }
+    }
+
+    // runsToEnd[i]: from byte i, whole frames with a right XOR run to the
+    // last byte held. Worked out once, at a silence, for the bytes behind the
+    // first head still incomplete.
+    std::vector<bool> runsToEnd;
+    auto shownFalse = [&](QByteArrayView all, qsizetype head) {
+        if (runsToEnd.empty()) {
+            runsToEnd.assign(size_t(all.size()) + 1, false);
+            runsToEnd[size_t(all.size())] = true;
+            for (qsizetype i = all.size() - 1; i > head; --i) {
+                const qsizetype size = goodFrameAt(held, all, i);
+                runsToEnd[size_t(i)] = size > 0 && runsToEnd[size_t(i + size)];
+            }
+        }
+        // A real frame holds its own fields there; the frames its data may
+        // carry begin after them.
+        int min = 0, max = 0;
+        payloadLimits(quint8(all[head]), &min, &max);
+        const qsizetype ownEnd = qMin(head + kHeadBytes + min, all.size());
+        for (qsizetype q = head + 1; q < ownEnd; ++q) {
+            if (runsToEnd[size_t(q)])
+                return true;
+        }
+        return false;
+    };
 
     int handled = 0;
     qsizetype pos = 0;
@@ -79,13 +148,15 @@ int ApiFrameReceiver::take(int link, Heads incomplete)
         if (s.status == Scan::Incomplete) {
             if (incomplete == Heads::WaitForMore)
                 break;
-            drop(link, all.sliced(pos), "incomplete after a silence");
+            if (incomplete == Heads::NoiseWhereShownFalse && !shownFalse(all, pos))
+                break;
+            drop(link, all.sliced(pos),
+                 incomplete == Heads::AreNoise ? "incomplete at the deadline" : "incomplete, frames behind it");
             pos += 1;
         } else if (s.status == Scan::Garbage) {
             drop(link, all.sliced(pos, s.size), "not a frame");
             pos += s.size;
-        } else if ((held.xorTo[size_t(pos)] ^ held.xorTo[size_t(pos + s.size)]) != 0) {
-            // The frame's XOR byte undoes the XOR of the bytes before it.
+        } else if (goodFrameAt(held, all, pos) != s.size) {
             drop(link, all.sliced(pos, s.size), "checksum wrong");
             pos += 1;
         } else {
@@ -98,32 +169,15 @@ int ApiFrameReceiver::take(int link, Heads incomplete)
     held.xorTo.erase(held.xorTo.begin(), held.xorTo.begin() + pos);
     held.bytes = QByteArray(buffer.constData(), buffer.size());
 
-    if (buffer.isEmpty()) {
-        mSilence[link & 1].stop();
+    // The silence is timed once for the bytes held; after it has been
+    // judged, only new bytes (or the deadline) change anything.
+    if (buffer.isEmpty() || held.judged) {
+        mSilence[link].stop();
     } else {
-        const qint64 left = held.changedMs + silenceMs(link) - now;
-        mSilence[link & 1].start(int(qBound(qint64(0), left, qint64(silenceMs(link)))));
+        const qint64 left = held.changedMs + silence - now;
+        mSilence[link].start(int(qBound(qint64(0), left, qint64(silence))));
     }
     return handled;
-}
-
-void ApiFrameReceiver::receiveApiFrame(int link, int deadlineMs)
-{
-    takeFrames(link);
-    if (mLinks->rxBuffer(link).isEmpty())
-        return;
-    Waiter w(deadlineMs);
-    w.wakeOn(mLinks, &TransactionLink::rxAppended);
-    w.wakeOn(this, &ApiFrameReceiver::silenceEnded);
-    w.markExpiredIn(&mState->waitExpired);
-    if (mStop)
-        w.stopOn(mStop);
-    const Waiter::Result result = w.wait([&] {
-        takeFrames(link);
-        return mLinks->rxBuffer(link).isEmpty();
-    });
-    if (result == Waiter::Result::Expired)
-        takeFramesAtDeadline(link);
 }
 
 void ApiFrameReceiver::drop(int link, QByteArrayView bytes, const char *why)

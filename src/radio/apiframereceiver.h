@@ -10,8 +10,6 @@
 
 namespace veltrio {
 
-class Flag;
-class SharedState;
 class TransactionLink;
 
 /// What the frame receiver found, per link: owned by whoever receives frames
@@ -35,16 +33,30 @@ struct ApiReceiveState
 /// on them (ReceiveApiFrame). Every frame is checked: its type must be known,
 /// its length within that type's limits and its XOR right. A frame is taken
 /// whole; a frame of an unknown type or with a wrong length is dropped alone.
+/// The waits around it are the range test's (rangewaits::forFrames and
+/// forScan), which call takeFrames() whenever bytes arrive or a silence ends
+/// and takeFramesAtDeadline() when their deadline comes.
 ///
 /// The frames carry no start byte, so a stray byte that looks like a type
 /// byte makes a false head out of itself and the bytes behind it. The
-/// receiver gets back in step in two ways, and keeps every good frame
-/// behind the noise:
+/// receiver gets back in step without ever cutting a good frame that is
+/// still coming, however long it pauses:
 ///  - a head whose XOR is wrong is noise or a damaged frame: only its type
 ///    byte is dropped and the bytes are read again from the next one;
-///  - a head still incomplete after a silence on its link (silenceMs()), or
-///    when its waiter's deadline has come (takeFramesAtDeadline()), is noise:
-///    its type byte is dropped and the bytes are read again.
+///  - a head still incomplete once its link has been silent for silenceMs()
+///    is noise only when the bytes behind it show it false: whole frames
+///    with a right XOR that begin inside the head's own fields (its length,
+///    and the fixed fields its type always carries, a data frame's two
+///    addresses among them) and run to the last byte held. A real frame
+///    holds nothing there but its own fields, while frames its data carries
+///    begin further on; so a frame that pauses, even one whose data holds
+///    whole frames, is waited for;
+///  - at its waiter's deadline (takeFramesAtDeadline()) every incomplete
+///    head is noise, so the frames behind it are read before a time-out is
+///    decided.
+/// Before a silence or a deadline is decided, the link is asked for the
+/// bytes it holds and has not told of yet: a silence is the link's, never
+/// the time a busy window took to look.
 ///
 /// The XOR of every frame read is found in one step from the running XOR of
 /// the bytes held, which each byte adds to once, so dropping one byte and
@@ -54,46 +66,36 @@ class ApiFrameReceiver : public QObject
 {
     Q_OBJECT
 public:
-    ApiFrameReceiver(TransactionLink *links, SharedState *state, ApiReceiveState *rx);
+    ApiFrameReceiver(TransactionLink *links, ApiReceiveState *rx);
 
-    /// A wait also ends when \a flag is on (the range test's StopRequested).
-    void setStopFlag(const Flag *flag) { mStop = flag; }
     /// The clock the silences are measured with, in milliseconds (a steady
     /// clock unless a test sets one).
     void setClock(std::function<qint64()> nowMs) { mNow = std::move(nowMs); }
 
-    /// The silence after which an incomplete head on \a link is noise: 50 ms
-    /// and four byte times at the link's rate where the link has one.
+    /// The silence after which an incomplete head on \a link is judged by
+    /// the bytes behind it: 50 ms and four byte times at the link's rate
+    /// where the link has one.
     int silenceMs(int link) const;
     static constexpr int kSilenceMs = 50;
     static constexpr int kSilenceBytes = 4;
 
-    /// Handles every whole frame now in the buffer, and, once the link has
-    /// been silent for silenceMs(), drops the incomplete heads as noise;
-    /// never waits. Returns the number of frames acted on.
+    /// Handles every whole frame now in the buffer and, once the link has
+    /// been silent for silenceMs(), drops the incomplete heads that the
+    /// bytes behind them show false; never waits. Returns the number of
+    /// frames acted on.
     int takeFrames(int link);
     /// The same when the deadline of whoever waits has come: an incomplete
     /// head is noise whatever the silence, so the bytes behind it are read
     /// before a time-out is decided. Leaves the buffer empty.
     int takeFramesAtDeadline(int link);
 
-    /// ReceiveApiFrame: handles the frames in the buffer and, while a partial
-    /// frame remains, waits for the rest of it until \a deadlineMs passes
-    /// (WaitExpired is then set, and the bytes left are read as at a
-    /// deadline) or the stop flag turns on. Returns when the buffer is empty
-    /// or the wait ended.
-    void receiveApiFrame(int link, int deadlineMs);
-
 signals:
-    /// The head at the front of \a link's buffer has been incomplete for a
-    /// whole silence: takeFrames() now reads past it.
+    /// \a link has been silent for a whole silence with a head still
+    /// incomplete at the front of its buffer: takeFrames() now judges it.
     void silenceEnded(int link);
 
 private:
-    enum class Heads { WaitForMore, AreNoise };
-    int take(int link, Heads incomplete);
-    void act(int link, const QByteArray &frame);
-    void drop(int link, QByteArrayView bytes, const char *why);
+    enum class Heads { WaitForMore, NoiseWhereShownFalse, AreNoise };
 
     /// What the receiver knows of a link's buffer since its last look.
     struct Held
@@ -101,15 +103,24 @@ private:
         QByteArray bytes;          ///< the buffer as the last look left it
         std::vector<quint8> xorTo; ///< xorTo[i]: XOR of the buffer's bytes before i
         qint64 changedMs = 0;      ///< when the buffer was last seen to change
+        bool judged = false;       ///< its heads were judged at this silence
     };
 
+    int take(int link, Heads incomplete);
+    /// Brings the running XOR of \a link up to date with its buffer and
+    /// notes when the buffer last changed.
+    void look(int link, qint64 now);
+    /// The size of the whole frame with a right XOR at \a pos of \a all, or 0.
+    static qsizetype goodFrameAt(const Held &held, QByteArrayView all, qsizetype pos);
+    void act(int link, const QByteArray &frame);
+    void drop(int link, QByteArrayView bytes, const char *why);
+
     TransactionLink *mLinks;
-    SharedState *mState;
     ApiReceiveState *mRx;
-    const Flag *mStop = nullptr;
     std::function<qint64()> mNow;
     Held mHeld[2];
     QTimer mSilence[2];
+    bool mTaking = false;
 };
 
 } // namespace veltrio

@@ -66,6 +66,11 @@ void LinksTransactionLink::sendBreak(int link, int ms)
     mLinks->sendBreak(link, ms);
 }
 
+void LinksTransactionLink::readPending(int link)
+{
+    mLinks->readPending(link);
+}
+
 double LinksTransactionLink::byteTimeMs(int link) const
 {
     const LinkConfig &c = mLinks->config(link);

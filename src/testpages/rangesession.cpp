@@ -9,9 +9,8 @@ namespace veltrio {
 
 RangeSession::RangeSession(SharedState &state, TransactionLink &links, RangeTestView &view, Messages &messages,
                            RangeClock &clock)
-    : state(state), links(links), view(view), messages(messages), clock(clock), receiver(&links, &state, &api)
+    : state(state), links(links), view(view), messages(messages), clock(clock), receiver(&links, &api)
 {
-    receiver.setStopFlag(&state.stopRequested);
 }
 
 int RangeSession::product() const

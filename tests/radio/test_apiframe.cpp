@@ -2,10 +2,11 @@
 #include "support/fakeradiolink.h"
 
 #include "base/eepromimage.h"
-#include "base/sharedstate.h"
+#include "base/flag.h"
 #include "base/utilities.h"
 #include "radio/apiframe.h"
 #include "radio/apiframereceiver.h"
+#include "testpages/rangewaits.h"
 
 #include <QRandomGenerator>
 
@@ -28,13 +29,19 @@ QByteArray mac(char last)
     return QByteArray("\x00\xA8\x3C\x00\x00", 5) + last;
 }
 
+/// The receiver on a fake link, waited on as the range test waits for frames.
 struct Rx
 {
-    Rx() : receiver(&link, &state, &rx) {}
-    SharedState state;
+    Rx() : receiver(&link, &rx) {}
     FakeRadioLink link;
     ApiReceiveState rx;
     ApiFrameReceiver receiver;
+    Flag stop;
+
+    Waiter::Result waitFor(int port, int deadlineMs, const std::function<bool()> &done)
+    {
+        return rangewaits::forFrames(link, receiver, port, deadlineMs, stop, done);
+    }
 };
 
 } // namespace
@@ -74,12 +81,11 @@ TEST(ApiFrameReceiver, FramesArrivingTogether)
     const QByteArray status = apiframe::build(0x82, QByteArray(1, '\0'));
     const QByteArray data = apiframe::build(0x83, QByteArray(6, '\0') + mac(7) + "hello");
     t.link.rx[0] = status + data;
-    t.receiver.receiveApiFrame(0, 100);
+    EXPECT_EQ(t.waitFor(0, 100, [&] { return t.rx.apiTxStatus != 0; }), Waiter::Result::Done);
     EXPECT_EQ(t.rx.apiTxStatus, 1);
     EXPECT_EQ(t.rx.portApiMac[0], mac(7));
     EXPECT_EQ(t.rx.rxAccumulator[0], "hello");
     EXPECT_TRUE(t.link.rx[0].isEmpty());
-    EXPECT_FALSE(t.state.waitExpired.isOn());
 }
 
 TEST(ApiFrameReceiver, FrameSplitAcrossReceiveEvents)
@@ -89,7 +95,7 @@ TEST(ApiFrameReceiver, FrameSplitAcrossReceiveEvents)
     t.link.arrive(0, frame.left(2));
     t.link.arriveLater(0, frame.mid(2, 5), 5);
     t.link.arriveLater(0, frame.mid(7), 10);
-    t.receiver.receiveApiFrame(0, 2000);
+    EXPECT_EQ(t.waitFor(0, 2000, [&] { return !t.rx.portApiMac[0].isEmpty(); }), Waiter::Result::Done);
     EXPECT_EQ(t.rx.portApiMac[0], mac(2));
     EXPECT_TRUE(t.rx.rxAccumulator[0].isEmpty());
     EXPECT_TRUE(t.link.rx[0].isEmpty());
@@ -115,7 +121,7 @@ TEST(ApiFrameReceiver, BadFramesAreDroppedAloneAndTheRestHandled)
     for (const Case &c : cases) {
         Rx t;
         t.link.rx[0] = c.bad + apiframe::reset() + apiframe::query();
-        t.receiver.receiveApiFrame(0, 100);
+        EXPECT_EQ(t.waitFor(0, 100, [&] { return t.rx.apiQuerySeen; }), Waiter::Result::Done) << c.name;
         EXPECT_TRUE(t.rx.apiResetSeen) << c.name;
         EXPECT_TRUE(t.rx.apiQuerySeen) << c.name;
         EXPECT_EQ(t.rx.apiTxStatus, 0) << c.name;
@@ -135,7 +141,7 @@ TEST(ApiFrameReceiver, DataFramesOfEveryLengthARangeTestSends)
         for (int i = 0; i < n; ++i)
             data[i] = char(i * 7);
         t.link.rx[0] = apiframe::build(0x83, QByteArray(6, '\0') + mac(3) + data) + apiframe::reset();
-        t.receiver.receiveApiFrame(0, 100);
+        EXPECT_EQ(t.waitFor(0, 100, [&] { return t.rx.apiResetSeen; }), Waiter::Result::Done) << n;
         EXPECT_EQ(t.rx.rxAccumulator[0].size(), n);
         EXPECT_EQ(t.rx.rxAccumulator[0], data) << n;
         EXPECT_EQ(t.rx.portApiMac[0], mac(3)) << n;
@@ -247,16 +253,47 @@ TEST(ApiFrame, DataFramesLongerThanTheLargestRangeTestPacketAreNoise)
 
 namespace {
 
+/// One byte's time on the links the receiver meets: a gateway (TCP, no rate
+/// of its own), 115,200, 9,600 and 1,200 baud (8N1), and 110 baud.
+struct Rate
+{
+    const char *name;
+    double byteMs;
+};
+const Rate kRates[] = {{"TCP", 0}, {"115200 baud", 10 / 115.2}, {"9600 baud", 10 / 9.6}, {"1200 baud", 10 / 1.2}};
+
+/// The bytes of a frame head that belong to the frame itself whatever it
+/// carries: type, length and the fields its type always has.
+int ownFields(quint8 type)
+{
+    int min = 0, max = 0;
+    return apiframe::payloadLimits(type, &min, &max) ? 3 + min : 1;
+}
+
+/// Whole frames with a right XOR, one after another, from \a from up to
+/// exactly \a to: read the simplest way, one apiframe::scan() after another.
+bool framesRun(const QByteArray &bytes, qsizetype from, qsizetype to)
+{
+    qsizetype p = from;
+    while (p < to) {
+        const apiframe::Scan s = apiframe::scan(QByteArrayView(bytes).first(to).sliced(p));
+        if (s.status != apiframe::Scan::Frame)
+            return false;
+        p += s.size;
+    }
+    return p == to && to > from;
+}
+
 /// A stream as a test sends it: its bytes, where the good frames lie, and
-/// after which bytes the link falls silent (or a waiter's deadline comes).
+/// where each step of a test ends (its deadline).
 struct Stream
 {
     QByteArray bytes;
     QList<std::pair<qsizetype, qsizetype>> frames; ///< start and size of each good frame
-    QList<qsizetype> silences;                     ///< ends of the bytes before each silence
-    QList<bool> deadline;                          ///< the silence is a deadline instead
+    QList<qsizetype> stepEnds;                     ///< ends of the bytes of each step
+    QList<int> framesBy;                           ///< good frames up to each step's end
     QByteArray data;                               ///< the 83h data of the good frames, in order
-    int goodFrames = 0;
+    QList<qsizetype> dataBy;                       ///< data bytes up to each step's end
 
     void noise(const QByteArray &b) { bytes += b; }
     void frame(const QByteArray &f, const QByteArray &payloadData)
@@ -264,51 +301,99 @@ struct Stream
         frames.append({bytes.size(), f.size()});
         bytes += f;
         data += payloadData;
-        ++goodFrames;
     }
-    void silence(bool isDeadline)
+    void endStep()
     {
-        silences.append(bytes.size());
-        deadline.append(isDeadline);
+        stepEnds.append(bytes.size());
+        framesBy.append(int(frames.size()));
+        dataBy.append(data.size());
+    }
+    bool insideAGoodFrame(qsizetype p) const
+    {
+        for (const auto &[start, size] : frames) {
+            if (p >= start && p < start + size)
+                return true;
+        }
+        return false;
     }
 
     /// A noise byte that, with the bytes behind it, forms a frame with a
-    /// good XOR whole before the next silence: a frame no framing without a
-    /// start byte can tell from a real one.
+    /// good XOR within its step: a frame no framing without a start byte can
+    /// tell from a real one.
     bool noiseFormsAFrame() const
     {
-        qsizetype nextFrame = 0;
-        qsizetype nextSilence = 0;
-        for (qsizetype p = 0; p < bytes.size(); ++p) {
-            if (nextFrame < frames.size() && p == frames[nextFrame].first) {
-                p += frames[nextFrame].second - 1; // a good frame is never read inside
-                ++nextFrame;
-                continue;
+        qsizetype stepStart = 0;
+        for (const qsizetype stepEnd : stepEnds) {
+            for (qsizetype p = stepStart; p < stepEnd; ++p) {
+                if (!insideAGoodFrame(p)
+                    && apiframe::scan(QByteArrayView(bytes).first(stepEnd).sliced(p)).status == apiframe::Scan::Frame)
+                    return true;
             }
-            while (nextSilence < silences.size() && silences[nextSilence] <= p)
-                ++nextSilence;
-            const qsizetype until = nextSilence < silences.size() ? silences[nextSilence] : bytes.size();
-            const apiframe::Scan s = apiframe::scan(QByteArrayView(bytes).first(until).sliced(p));
-            if (s.status == apiframe::Scan::Frame)
-                return true;
+            stepStart = stepEnd;
+        }
+        return false;
+    }
+
+    /// A good frame that pauses for a silence at \a pauses where whole
+    /// frames with a right XOR run from inside its own fields to the pause:
+    /// to the receiver the frame then looks like a stray head in front of
+    /// them.
+    bool ownFieldsHoldFramesAtAPause(const QList<qsizetype> &pauses) const
+    {
+        for (const auto &[start, size] : frames) {
+            for (const qsizetype at : pauses) {
+                if (at <= start || at >= start + size)
+                    continue;
+                const qsizetype ownEnd = qMin(start + ownFields(quint8(bytes[start])), at);
+                for (qsizetype q = start + 1; q < ownEnd; ++q) {
+                    if (framesRun(bytes, q, at))
+                        return true;
+                }
+            }
         }
         return false;
     }
 };
 
+/// Brings \a bytes in on a link at the pace of a busy test: \a piece gives
+/// the size of each piece and \a pause the time before it. During a long
+/// pause the receiver looks whenever its silence would end, as the
+/// silence's timer wakes it.
+struct Arrival
+{
+    Rx &t;
+    qint64 &now;
+
+    int take(qint64 pauseMs)
+    {
+        const int silence = t.receiver.silenceMs(0);
+        int taken = 0;
+        for (qint64 left = pauseMs; left > 0;) {
+            const qint64 step = qMin<qint64>(left, qMax(1, silence / 2));
+            now += step;
+            left -= step;
+            taken += t.receiver.takeFrames(0);
+        }
+        return taken;
+    }
+};
+
 } // namespace
 
-TEST(ApiFrameReceiver, StrayBytesNeverCostTheGoodFramesBehindThem)
+TEST(ApiFrameReceiver, StrayBytesAndPausesNeverCostTheGoodFrames)
 {
     // Random streams of good frames of 1 to 9,999 data bytes, with stray
     // bytes before and between them (type bytes 81h, 83h, 85h, 8Bh above
-    // all, false heads, frames with a wrong XOR, frames cut short), arriving
-    // in random pieces on a clock the test moves; each frame is followed by
-    // a silence (now and then a waiter's deadline instead). Every good frame
-    // is taken once, in order, and nothing else. Left out: streams where
-    // stray bytes and the bytes behind them form a frame with a good XOR.
-    QRandomGenerator rng(36);
-    qint64 now = 0;
+    // all, false heads, frames with a wrong XOR, frames cut short), on links
+    // of every rate, arriving in random pieces on a clock the test moves.
+    // The pieces pause anywhere, inside good frames too, now and then for up
+    // to ten silences. The stream falls into steps, each ending at a
+    // waiter's deadline after all its bytes are in. At each deadline, every
+    // good frame so far has been taken once, in order, and nothing else.
+    // Left out, and counted: streams where stray bytes and the bytes behind
+    // them form a frame with a good XOR, and those where a good frame's own
+    // fields start whole frames that run to where it pauses.
+    QRandomGenerator rng(41);
     auto bytes = [&rng](qsizetype n) {
         QByteArray b(n, '\0');
         for (char &c : b)
@@ -328,156 +413,346 @@ TEST(ApiFrameReceiver, StrayBytesNeverCostTheGoodFramesBehindThem)
         return b;
     };
     int rounds = 0;
-    int coincidences = 0;
+    int strayFrames = 0;
+    int ownFieldFrames = 0;
     int goodFrames = 0;
+    int stepsBeforeTheDeadline = 0;
+    int steps = 0;
     while (rounds < 400) {
         Stream st;
-        const int items = 1 + int(rng.bounded(6));
-        for (int i = 0; i < items; ++i) {
-            switch (rng.bounded(8)) {
-            case 0:
-            case 1:
-            case 2:
+        const int stepCount = 1 + int(rng.bounded(3));
+        for (int step = 0; step < stepCount; ++step) {
+            const int items = 1 + int(rng.bounded(4));
+            for (int i = 0; i < items; ++i) {
+                switch (rng.bounded(8)) {
+                case 0:
+                case 1:
+                case 2:
+                    st.noise(strays());
+                    break;
+                case 3: // a false head: a type byte and any length
+                    st.noise(QByteArray(1, char(strayTypes[rng.bounded(4)])) + bytes(2));
+                    break;
+                case 4: { // a damaged frame
+                    QByteArray f = apiframe::build(0x83, bytes(12) + bytes(dataSize()));
+                    f[f.size() - 1] = char(f.back() ^ (1 + rng.bounded(255)));
+                    st.noise(f);
+                    break;
+                }
+                case 5: // a frame cut short
+                    st.noise(apiframe::build(strayTypes[rng.bounded(4)], bytes(12 + dataSize())).left(1 + rng.bounded(40)));
+                    break;
+                default:
+                    break;
+                }
+                if (rng.bounded(6) == 0) { // a good frame that gives no data
+                    const quint8 types[] = {0x85, 0x8B};
+                    st.frame(apiframe::build(types[rng.bounded(2)], bytes(dataSize())), {});
+                } else {
+                    const QByteArray data = bytes(dataSize());
+                    st.frame(apiframe::build(0x83, bytes(6) + mac(5) + data), data);
+                }
+            }
+            if (rng.bounded(3) == 0) // strays after the step's last frame
                 st.noise(strays());
-                break;
-            case 3: // a false head: a type byte and any length
-                st.noise(QByteArray(1, char(strayTypes[rng.bounded(4)])) + bytes(2));
-                break;
-            case 4: { // a damaged frame
-                QByteArray f = apiframe::build(0x83, bytes(12) + bytes(dataSize()));
-                f[f.size() - 1] = char(f.back() ^ (1 + rng.bounded(255)));
-                st.noise(f);
-                break;
-            }
-            case 5: // a frame cut short, then the link falls silent
-                st.noise(apiframe::build(strayTypes[rng.bounded(4)], bytes(12 + dataSize())).left(1 + rng.bounded(40)));
-                st.silence(rng.bounded(4) == 0);
-                break;
-            default:
-                break;
-            }
-            if (rng.bounded(6) == 0) { // a good frame that gives no data
-                const quint8 types[] = {0x85, 0x8B};
-                st.frame(apiframe::build(types[rng.bounded(2)], bytes(dataSize())), {});
-            } else {
-                const QByteArray data = bytes(dataSize());
-                st.frame(apiframe::build(0x83, bytes(6) + mac(5) + data), data);
-            }
-            st.silence(rng.bounded(5) == 0);
+            st.endStep();
         }
-        if (rng.bounded(2) == 0) { // strays after the last frame too
-            st.noise(strays());
-            st.silence(rng.bounded(2) == 0);
+
+        // The pieces and the pauses before them.
+        const Rate rate = kRates[rng.bounded(4)];
+        Rx t;
+        t.link.byteMs = rate.byteMs;
+        const int silence = t.receiver.silenceMs(0);
+        QList<std::pair<qsizetype, qint64>> pieces; // size, pause before it
+        QList<qsizetype> longPauses;                // where the link falls silent
+        {
+            qsizetype at = 0;
+            qsizetype step = 0;
+            while (at < st.bytes.size()) {
+                while (st.stepEnds[step] <= at)
+                    ++step;
+                const qsizetype size = qMin<qsizetype>(st.stepEnds[step] - at,
+                                                       rng.bounded(3) == 0 ? 1 + rng.bounded(3) : 1 + rng.bounded(3000));
+                const qint64 pause = rng.bounded(8) == 0 ? silence / 2 + rng.bounded(10 * silence) : rng.bounded(silence);
+                if (pause >= silence && at > 0)
+                    longPauses.append(at);
+                pieces.append({size, pause});
+                at += size;
+            }
         }
+        // The silence before each step's deadline counts as a pause too.
+        for (const qsizetype end : std::as_const(st.stepEnds))
+            longPauses.append(end);
         if (st.noiseFormsAFrame()) {
-            ++coincidences;
+            ++strayFrames;
+            continue;
+        }
+        if (st.ownFieldsHoldFramesAtAPause(longPauses)) {
+            ++ownFieldFrames;
             continue;
         }
         ++rounds;
-        goodFrames += st.goodFrames;
+        goodFrames += int(st.frames.size());
 
-        Rx t;
+        qint64 now = 0;
         t.receiver.setClock([&now] { return now; });
-        const int silenceMs = t.receiver.silenceMs(0);
+        Arrival arrive{t, now};
         int taken = 0;
         qsizetype at = 0;
-        for (qsizetype k = 0; k < st.silences.size(); ++k) {
-            const qsizetype end = st.silences[k];
-            while (at < end) {
-                const qsizetype piece =
-                    qMin<qsizetype>(end - at, rng.bounded(3) == 0 ? 1 + rng.bounded(3) : 1 + rng.bounded(3000));
-                now += rng.bounded(silenceMs); // a pause shorter than a silence
-                t.link.rx[0] += st.bytes.mid(at, piece);
-                at += piece;
-                taken += t.receiver.takeFrames(0);
-            }
-            if (st.deadline[k]) {
+        qsizetype step = 0;
+        for (const auto &[size, pause] : std::as_const(pieces)) {
+            taken += arrive.take(pause);
+            t.link.rx[0] += st.bytes.mid(at, size);
+            at += size;
+            taken += t.receiver.takeFrames(0);
+            // Nothing is taken before its bytes are all in.
+            qsizetype whole = 0;
+            for (const auto &[start, frameSize] : std::as_const(st.frames))
+                whole += start + frameSize <= at ? 1 : 0;
+            ASSERT_LE(taken, whole) << "round " << rounds << ", " << rate.name;
+            if (at == st.stepEnds[step]) {
+                // The link falls silent, for some silences or none, then
+                // the step's deadline comes.
+                taken += arrive.take(rng.bounded(3) * silence);
+                stepsBeforeTheDeadline += taken == st.framesBy[step] ? 1 : 0;
+                ++steps;
                 taken += t.receiver.takeFramesAtDeadline(0);
-            } else {
-                now += silenceMs - 1;
-                taken += t.receiver.takeFrames(0); // not yet
-                now += 1 + rng.bounded(100);
-                taken += t.receiver.takeFrames(0);
+                ASSERT_TRUE(t.link.rx[0].isEmpty()) << "round " << rounds << ", step " << step;
+                ASSERT_EQ(taken, st.framesBy[step]) << "round " << rounds << ", step " << step << ", " << rate.name;
+                ASSERT_EQ(t.rx.rxAccumulator[0], st.data.left(st.dataBy[step]))
+                    << "round " << rounds << ", step " << step << ", " << rate.name;
+                ++step;
             }
-            ASSERT_TRUE(t.link.rx[0].isEmpty()) << "round " << rounds << ", silence " << k;
         }
         ASSERT_EQ(at, st.bytes.size());
-        ASSERT_EQ(taken, st.goodFrames) << "round " << rounds;
-        ASSERT_EQ(t.rx.rxAccumulator[0].size(), st.data.size()) << "round " << rounds;
-        ASSERT_EQ(t.rx.rxAccumulator[0], st.data) << "round " << rounds;
         EXPECT_EQ(t.rx.apiTxStatus, 0) << "round " << rounds;
         EXPECT_FALSE(t.rx.apiQuerySeen) << "round " << rounds;
         EXPECT_FALSE(t.rx.apiResetSeen) << "round " << rounds;
     }
-    // How often stray bytes happened to form a frame with a good XOR.
     ::testing::Test::RecordProperty("streams", rounds);
     ::testing::Test::RecordProperty("goodFrames", goodFrames);
-    ::testing::Test::RecordProperty("coincidencesLeftOut", coincidences);
-    std::printf("%d streams, %d good frames; %d streams left out where stray bytes formed a frame with a good XOR\n",
-                rounds, goodFrames, coincidences);
+    ::testing::Test::RecordProperty("strayFramesLeftOut", strayFrames);
+    ::testing::Test::RecordProperty("ownFieldFramesLeftOut", ownFieldFrames);
+    std::printf("%d streams, %d good frames; left out: %d where stray bytes formed a frame with a good XOR, "
+                "%d where a frame's own fields started frames running to its pause; %d of %d steps had every "
+                "frame before the deadline\n",
+                rounds, goodFrames, strayFrames, ownFieldFrames, stepsBeforeTheDeadline, steps);
 }
 
-TEST(ApiFrameReceiver, PartialFrameIsWaitedForThroughPausesShorterThanASilence)
+TEST(ApiFrameReceiver, PausesInsideAFrameNeverCostIt)
 {
-    // A head waits for the rest of its frame while bytes keep coming and
-    // through pauses shorter than a silence; once the link stays silent for
-    // a whole silence, it is noise, and the bytes behind it are read again.
-    const QByteArray frame = apiframe::build(0x83, QByteArray(6, '\0') + mac(3) + QByteArray(100, 'd'));
-    qint64 now = 0;
-    Rx t;
-    t.receiver.setClock([&now] { return now; });
-    const int silence = t.receiver.silenceMs(0);
-    EXPECT_EQ(silence, ApiFrameReceiver::kSilenceMs); // a link without a rate of its own
-    t.link.rx[0] = apiframe::query() + frame.left(50);
-    EXPECT_EQ(t.receiver.takeFrames(0), 1);
-    now += silence - 1;
-    EXPECT_EQ(t.receiver.takeFrames(0), 0);
-    t.link.rx[0] += frame.mid(50, 20);
-    now += silence - 1;
-    EXPECT_EQ(t.receiver.takeFrames(0), 0);
-    EXPECT_EQ(t.link.rx[0], frame.left(70)); // kept for the rest
-    t.link.rx[0] += frame.mid(70);
-    EXPECT_EQ(t.receiver.takeFrames(0), 1);
-    EXPECT_EQ(t.rx.rxAccumulator[0], QByteArray(100, 'd'));
+    // A frame cut after 1, 2, 3 or 100 bytes pauses for half a silence to
+    // ten silences, then its rest comes, long before any deadline: it is
+    // taken, on every link, with and without a stray type byte in front of
+    // it (which is dropped).
+    // Data that holds whole frames and type bytes, as a ping file of API frames does.
+    const QByteArray data = QByteArray::fromHex(QByteArray("800000808C00008C83AA").repeated(20));
+    const QByteArray frame = apiframe::build(0x83, QByteArray(6, '\xFF') + mac(1) + data);
+    for (const Rate &rate : kRates) {
+        for (const double silences : {0.5, 1.0, 2.0, 4.0, 10.0}) {
+            for (const int cut : {1, 2, 3, 100}) {
+                for (const QByteArray &stray : {QByteArray(), QByteArray("\x83", 1)}) {
+                    const std::string name = std::string(rate.name) + ", pause of " + std::to_string(silences)
+                                             + " silences after " + std::to_string(cut) + " bytes"
+                                             + (stray.isEmpty() ? "" : ", stray 83 in front");
+                    Rx t;
+                    t.link.byteMs = rate.byteMs;
+                    qint64 now = 0;
+                    t.receiver.setClock([&now] { return now; });
+                    Arrival arrive{t, now};
+                    int taken = 0;
+                    t.link.rx[0] = stray + frame.left(cut);
+                    taken += t.receiver.takeFrames(0);
+                    taken += arrive.take(qint64(silences * t.receiver.silenceMs(0)));
+                    EXPECT_EQ(taken, 0) << name;
+                    t.link.rx[0] += frame.mid(cut);
+                    taken += t.receiver.takeFrames(0);
+                    taken += arrive.take(2 * t.receiver.silenceMs(0));
+                    EXPECT_EQ(taken, 1) << name;
+                    EXPECT_EQ(t.rx.rxAccumulator[0], data) << name;
+                    EXPECT_EQ(t.rx.droppedFrames, stray.size()) << name;
+                    EXPECT_TRUE(t.link.rx[0].isEmpty()) << name;
+                }
+            }
+        }
+    }
+}
 
-    // A stray 83h in front of a whole frame of 10 data bytes: 83 83 16
-    // announces 5,763 bytes. The false head is waited for until the silence,
-    // then dropped, and the frame behind it is taken.
-    const QByteArray ten = apiframe::build(0x83, QByteArray(6, '\0') + mac(3) + "0123456789");
-    ASSERT_EQ(ten.left(3), hex("83 16 00"));
-    t.rx.rxAccumulator[0].clear();
-    t.link.rx[0] = QByteArray(1, '\x83') + ten;
-    EXPECT_EQ(t.receiver.takeFrames(0), 0);
-    now += silence - 1;
-    EXPECT_EQ(t.receiver.takeFrames(0), 0);
-    now += 1;
-    EXPECT_EQ(t.receiver.takeFrames(0), 1);
-    EXPECT_EQ(t.rx.rxAccumulator[0], "0123456789");
-    EXPECT_TRUE(t.link.rx[0].isEmpty());
+TEST(ApiFrameReceiver, BytesPacedAt110BaudThroughAGatewayAreTaken)
+{
+    // A gateway whose serial side runs at 110 baud hands over a byte every
+    // 91 ms, longer than the silence of a TCP link: every frame is taken.
+    for (const int size : {1, 10, 200}) {
+        Rx t;
+        qint64 now = 0;
+        t.receiver.setClock([&now] { return now; });
+        Arrival arrive{t, now};
+        QByteArray data(size, '\0');
+        for (int i = 0; i < size; ++i)
+            data[i] = char(0x80 + i % 16);
+        const QByteArray frames = apiframe::build(0x82, QByteArray(1, '\0'))
+                                  + apiframe::build(0x83, QByteArray(6, '\xFF') + mac(2) + data);
+        int taken = 0;
+        for (const char byte : frames) {
+            taken += arrive.take(91);
+            t.link.rx[0] += byte;
+            taken += t.receiver.takeFrames(0);
+        }
+        EXPECT_EQ(taken, 2) << size;
+        EXPECT_EQ(t.rx.apiTxStatus, 1) << size;
+        EXPECT_EQ(t.rx.rxAccumulator[0], data) << size;
+        EXPECT_EQ(t.rx.droppedFrames, 0) << size;
+    }
+}
 
-    // The same at a waiter's deadline, before any silence.
-    t.rx.rxAccumulator[0].clear();
-    t.link.rx[0] = QByteArray(1, '\x83') + ten;
-    EXPECT_EQ(t.receiver.takeFrames(0), 0);
-    EXPECT_EQ(t.receiver.takeFramesAtDeadline(0), 1);
-    EXPECT_EQ(t.rx.rxAccumulator[0], "0123456789");
+TEST(ApiFrameReceiver, StrayHeadsInFrontOfWholeFramesAreDroppedAfterOneSilence)
+{
+    // A stray type byte in front of frames that have all come reads their
+    // first bytes as its length and seems to start a frame. Once the link
+    // has been silent for a silence, the whole frames behind it, beginning
+    // inside its length or addresses, show it false: it is dropped and they
+    // are taken, not one byte time before. On the sending port the frame
+    // behind it is the transmit status.
+    const char *const strays[] = {"83", "81", "85", "8B", "84", "87", "83 16", "83 1B 27", "83 85", "85 83",
+                                  "81 00 01 00 00 00", "83 10 27 11 22 33 44 55 66 77 88 99 00 01"};
+    for (const int size : {10, 244, 9999}) {
+        QByteArray data(size, '\0');
+        for (int i = 0; i < size; ++i)
+            data[i] = char(i * 13);
+        const QByteArray dataFrame = apiframe::build(0x83, QByteArray(6, '\xFF') + mac(1) + data);
+        const QByteArray status = apiframe::build(0x82, QByteArray(1, '\0'));
+        for (const QByteArray &frames : {dataFrame, status, status + dataFrame}) {
+            for (const char *text : strays) {
+                const QByteArray stray = hex(text);
+                const std::string name = std::to_string(size) + " data bytes, " + std::to_string(frames.size())
+                                         + " bytes of frames, stray " + text;
+                Rx t;
+                qint64 now = 0;
+                t.receiver.setClock([&now] { return now; });
+                t.link.rx[0] = stray + frames;
+                int taken = t.receiver.takeFrames(0);
+                const int whole = frames == dataFrame || frames == status ? 1 : 2;
+                if (taken < whole) {
+                    now += t.receiver.silenceMs(0) - 1;
+                    EXPECT_EQ(t.receiver.takeFrames(0), 0) << name;
+                    now += 1;
+                    taken += t.receiver.takeFrames(0);
+                }
+                EXPECT_EQ(taken, whole) << name;
+                EXPECT_TRUE(t.link.rx[0].isEmpty()) << name;
+                EXPECT_EQ(t.rx.rxAccumulator[0], frames.contains(dataFrame) ? data : QByteArray()) << name;
+                EXPECT_EQ(t.rx.apiTxStatus, frames.startsWith(status) ? 1 : 0) << name;
+            }
+        }
+    }
+}
+
+TEST(ApiFrameReceiver, AStrayHeadWhoseFieldsAreAllStraysWaitsForTheDeadline)
+{
+    // An 85h or 8Bh head has no fields but its length: when stray bytes make
+    // that length, the frames behind it begin where frames it carried would,
+    // and nothing tells it from such a frame that pauses. It is kept until
+    // the deadline, where it is noise and the frames behind it are taken.
+    const QByteArray dataFrame = apiframe::build(0x83, QByteArray(6, '\xFF') + mac(1) + "0123456789");
+    for (const char *text : {"85 12 01", "8B 00 02 77"}) {
+        Rx t;
+        qint64 now = 0;
+        t.receiver.setClock([&now] { return now; });
+        t.link.rx[0] = hex(text) + dataFrame;
+        EXPECT_EQ(t.receiver.takeFrames(0), 0) << text;
+        now += 10 * t.receiver.silenceMs(0);
+        EXPECT_EQ(t.receiver.takeFrames(0), 0) << text;
+        EXPECT_EQ(t.receiver.takeFramesAtDeadline(0), 1) << text;
+        EXPECT_EQ(t.rx.rxAccumulator[0], "0123456789") << text;
+        EXPECT_TRUE(t.link.rx[0].isEmpty()) << text;
+    }
+}
+
+TEST(ApiFrameReceiver, AFrameWhoseDataHoldsFramesIsWaitedForWhenItPausesAfterOne)
+{
+    // A ping file of API frames travels inside an 83h frame. When the link
+    // pauses right after one of the frames inside, the bytes held end in
+    // whole frames with a right XOR, as they would behind a stray head; but
+    // they begin in the data, after the frame's own fields, so the frame is
+    // waited for and taken whole, and nothing inside it is read as a frame.
+    // Only when the frame's own fields (its length, its addresses) start
+    // frames that run to the pause can it not be told from a stray head in
+    // front of them: such cases are counted, and the random addresses below
+    // make them possible.
+    QRandomGenerator rng(4141);
+    int cases = 0;
+    int cannotTell = 0;
+    for (int round = 0; round < 300; ++round) {
+        QByteArray data;
+        QList<qsizetype> innerEnds;
+        const int inner = 1 + int(rng.bounded(12));
+        const quint8 types[] = {0x80, 0x82, 0x83, 0x84, 0x85, 0x8B, 0x8C, 0xAA};
+        for (int i = 0; i < inner; ++i) {
+            const quint8 type = types[rng.bounded(8)];
+            int min = 0, max = 0;
+            apiframe::payloadLimits(type, &min, &max);
+            QByteArray payload(min + int(rng.bounded(qMin(max - min, 300) + 1)), '\0');
+            for (char &c : payload)
+                c = char(rng.bounded(256));
+            if (rng.bounded(4) == 0)
+                data += char(rng.bounded(256)); // a byte between frames
+            data += apiframe::build(type, payload);
+            innerEnds.append(data.size());
+        }
+        data += QByteArray(int(rng.bounded(3)), 'z');
+        QByteArray addresses(12, '\0');
+        for (char &c : addresses)
+            c = char(rng.bounded(4) == 0 ? types[rng.bounded(8)] : rng.bounded(256));
+        const QByteArray frame = apiframe::build(0x83, addresses + data);
+        const Rate rate = kRates[rng.bounded(4)];
+        for (const qsizetype innerEnd : std::as_const(innerEnds)) {
+            const qsizetype cut = 15 + innerEnd; // the frame's bytes up to the end of a frame inside it
+            if (cut >= frame.size())
+                continue;
+            ++cases;
+            const bool ownFieldsHoldFrames = [&] {
+                for (qsizetype q = 1; q < 15; ++q) {
+                    if (framesRun(frame.left(cut), q, cut))
+                        return true;
+                }
+                return false;
+            }();
+            Rx t;
+            t.link.byteMs = rate.byteMs;
+            qint64 now = 0;
+            t.receiver.setClock([&now] { return now; });
+            Arrival arrive{t, now};
+            t.link.rx[0] = frame.left(cut);
+            int taken = t.receiver.takeFrames(0);
+            taken += arrive.take(3 * t.receiver.silenceMs(0));
+            t.link.rx[0] += frame.mid(cut);
+            taken += t.receiver.takeFrames(0);
+            taken += t.receiver.takeFramesAtDeadline(0);
+            const bool whole = taken == 1 && t.rx.rxAccumulator[0] == data && t.rx.droppedFrames == 0;
+            if (ownFieldsHoldFrames) {
+                ++cannotTell;
+                continue;
+            }
+            EXPECT_TRUE(whole) << "round " << round << ", cut after " << cut << " bytes: " << taken << " taken, "
+                               << t.rx.droppedFrames << " dropped";
+        }
+    }
+    ::testing::Test::RecordProperty("cases", cases);
+    ::testing::Test::RecordProperty("cannotTell", cannotTell);
+    std::printf("%d pauses after a frame inside a frame; %d where the frame's own fields started frames that ran "
+                "to the pause\n",
+                cases, cannotTell);
 }
 
 TEST(ApiFrameReceiver, SilenceGrowsWithTheByteTimeOfASlowLink)
 {
-    struct SlowLink : FakeRadioLink
-    {
-        double ms = 0;
-        double byteTimeMs(int) const override { return ms; }
-    };
-    SharedState state;
-    SlowLink link;
+    FakeRadioLink link;
     ApiReceiveState rx;
-    ApiFrameReceiver receiver(&link, &state, &rx);
+    ApiFrameReceiver receiver(&link, &rx);
     // 50 ms and four byte times: none over TCP, 115,200 and 1,200 baud, a slow line.
     const std::pair<double, int> cases[] = {{0, 50}, {10.0 / 115.2, 51}, {11.0 / 1.2, 87}, {100, 450}};
     for (const auto &[byteMs, silence] : cases) {
-        link.ms = byteMs;
+        link.byteMs = byteMs;
         EXPECT_EQ(receiver.silenceMs(0), silence) << byteMs;
     }
 }
@@ -489,21 +764,16 @@ TEST(ApiFrameReceiver, FrameCompletedAsTheDeadlinePassesCounts)
     t.link.rx[0] = frame.left(2);
     // The last bytes land without a receive event; only the deadline's last look sees them.
     QTimer::singleShot(20, &t.link, [&] { t.link.rx[0] += frame.mid(2); });
-    t.receiver.receiveApiFrame(0, 80);
+    EXPECT_EQ(t.waitFor(0, 80, [&] { return t.rx.apiResetSeen; }), Waiter::Result::Done);
     EXPECT_TRUE(t.rx.apiResetSeen);
-    EXPECT_FALSE(t.state.waitExpired.isOn());
 }
 
 TEST(ApiFrameReceiver, StopDuringTheWait)
 {
     Rx t;
-    Flag stop;
-    t.receiver.setStopFlag(&stop);
     t.link.rx[0] = hex("83 40");
-    QTimer::singleShot(10, &t.link, [&] { stop.turnOn(); });
-    t.receiver.receiveApiFrame(0, 60000);
-    EXPECT_TRUE(stop.isOn());
-    EXPECT_FALSE(t.state.waitExpired.isOn());
+    QTimer::singleShot(10, &t.link, [&] { t.stop.turnOn(); });
+    EXPECT_EQ(t.waitFor(0, 60000, [&] { return t.rx.apiTxStatus != 0; }), Waiter::Result::Stopped);
     EXPECT_EQ(t.link.rx[0], hex("83 40"));
 }
 
@@ -514,7 +784,7 @@ TEST(ApiFrameReceiver, EepromReplyGoesToWhoeverAsked)
     for (int i = 0; i < 256; ++i)
         image[i] = char(i ^ 0xA5);
     t.link.rx[1] = apiframe::build(0x87, QByteArray(1, '\x02') + image) + apiframe::eepromWriteReply();
-    t.receiver.receiveApiFrame(1, 100);
+    EXPECT_EQ(t.waitFor(1, 100, [&] { return t.rx.eepromWriteStatus >= 0; }), Waiter::Result::Done);
     EXPECT_TRUE(t.rx.eepromReplySeen[1]);
     EXPECT_FALSE(t.rx.eepromReplySeen[0]);
     EXPECT_EQ(t.rx.eepromReply[1], image);
@@ -522,9 +792,13 @@ TEST(ApiFrameReceiver, EepromReplyGoesToWhoeverAsked)
     EXPECT_TRUE(t.link.rx[1].isEmpty());
 }
 
-TEST(ApiFrameReceiver, EmptyBufferReturnsAtOnce)
+TEST(ApiFrameReceiver, AWaitWhoseFrameNeverEndsExpiresAndReadsWhatIsBehindItsHead)
 {
+    // A head that stays incomplete to the deadline is noise then: the frame
+    // behind it is taken before the wait gives its verdict.
     Rx t;
-    t.receiver.receiveApiFrame(0, 60000);
-    EXPECT_FALSE(t.state.waitExpired.isOn());
+    t.link.rx[0] = hex("83 40 00") + apiframe::reset();
+    EXPECT_EQ(t.waitFor(0, 60, [&] { return t.rx.apiQuerySeen; }), Waiter::Result::Expired);
+    EXPECT_TRUE(t.rx.apiResetSeen);
+    EXPECT_TRUE(t.link.rx[0].isEmpty());
 }

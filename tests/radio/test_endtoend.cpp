@@ -234,7 +234,7 @@ TEST_P(EndToEnd, ApiRangeTestFramesBetweenTwoModules)
     ASSERT_TRUE(p.open(0, GetParam(), sim, 0));
     ASSERT_TRUE(p.open(1, GetParam(), sim, 1));
     ApiReceiveState rx;
-    ApiFrameReceiver receiver(&p.adapter, &p.state, &rx);
+    ApiFrameReceiver receiver(&p.adapter, &rx);
 
     p.links.clearRxBuffer(0);
     p.links.clearRxBuffer(1);

@@ -34,6 +34,13 @@ struct ApiModules
     int strayAfterMs = 0;
     int statusAfterMs = 1;
     int dataAfterMs = 2;
+    /// The far module's data frames come in two pieces, the first cutAt
+    /// bytes and then the rest pauseMs later (0: whole).
+    qsizetype cutAt = 0;
+    int pauseMs = 0;
+    /// The far module's data frames come a byte every paceMs, as through a
+    /// gateway whose serial side is that slow (0: at once).
+    int paceMs = 0;
     /// Data frames sent so far, and what runs after each (its number).
     int dataSends = 0;
     std::function<void(int sends)> afterDataSend;
@@ -80,7 +87,15 @@ struct ApiModules
             QByteArray out;
             for (qsizetype at = 0; at < data.size(); at += run)
                 out += apiframe::build(apiframe::ReceiveData, QByteArray(6, '\xFF') + mac(port) + data.mid(at, run));
-            deliver(1 - port, out, dataAfterMs);
+            if (paceMs > 0) {
+                for (qsizetype i = 0; i < out.size(); ++i)
+                    link.arriveLater(1 - port, out.mid(i, 1), qMax(dataAfterMs, 0) + paceMs * int(i));
+            } else if (cutAt > 0 && cutAt < out.size()) {
+                deliver(1 - port, out.left(cutAt), dataAfterMs);
+                link.arriveLater(1 - port, out.mid(cutAt), qMax(dataAfterMs, 0) + pauseMs);
+            } else {
+                deliver(1 - port, out, dataAfterMs);
+            }
             if (afterDataSend)
                 afterDataSend(++dataSends);
         }

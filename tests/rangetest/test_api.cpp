@@ -252,10 +252,9 @@ TEST(RangeApi, OneStrayByteCostsNoPacketAtAnySize)
         const QByteArray frame = dataFrame(data);
         for (const char *strayText : kStrays) {
             const QByteArray stray = strayBytes(strayText);
-            SharedState state;
             FakeRadioLink link;
             ApiReceiveState rx;
-            ApiFrameReceiver receiver(&link, &state, &rx);
+            ApiFrameReceiver receiver(&link, &rx);
             qint64 now = 0;
             receiver.setClock([&now] { return now; });
             int errors = 0;
@@ -343,3 +342,122 @@ TEST_P(RangeApiStrayByte, CostsNoPacket)
 }
 
 INSTANTIATE_TEST_SUITE_P(RangeApi, RangeApiStrayByte, ::testing::Values(10, 244, 9999));
+
+namespace {
+
+/// Data that holds whole API frames, as a ping file of frames does.
+QByteArray framesAsData(int size)
+{
+    QByteArray data;
+    for (int i = 0; data.size() < size; ++i) {
+        data += apiframe::build(apiframe::TxStatus, QByteArray(1, '\0'));
+        data += apiframe::build(apiframe::ReceiveData, QByteArray(12, char(i)) + "inner");
+        data += apiframe::query();
+    }
+    return data.left(size);
+}
+
+struct LinkRate
+{
+    const char *name;
+    const char *id; ///< the name of its test
+    double byteMs;
+};
+const LinkRate kLinkRates[] = {{"1200 baud", "Baud1200", 10 / 1.2},
+                               {"9600 baud", "Baud9600", 10 / 9.6},
+                               {"115200 baud", "Baud115200", 10 / 115.2},
+                               {"TCP", "TCP", 0}};
+
+} // namespace
+
+class RangeApiPause : public ::testing::TestWithParam<int>
+{
+};
+
+TEST_P(RangeApiPause, AFrameThatPausesBeforeTheDeadlineIsTaken)
+{
+    // QM6430 API, 200 data bytes that hold API frames, Rx Timeout 3000 ms:
+    // the far module's data frame comes in two pieces, cut after 1, 2, 3 or
+    // 100 bytes, the second half a silence to ten silences after the first.
+    // Every run's packet is good, on every link.
+    const LinkRate rate = kLinkRates[GetParam()];
+    const QByteArray data = framesAsData(200);
+    for (const double silences : {0.5, 1.0, 2.0, 4.0, 10.0}) {
+        for (const int cut : {1, 2, 3, 100}) {
+            const std::string name = std::string(rate.name) + ", pause of " + std::to_string(silences)
+                                     + " silences after " + std::to_string(cut) + " bytes";
+            ApiRig rig(data, 0);
+            RangeRig &r = rig.r;
+            r.view.opts.testType = 2;
+            r.view.opts.runs = QStringLiteral("2");
+            r.view.opts.rxTimeout = QStringLiteral("3000");
+            r.link.byteMs = rate.byteMs;
+            rig.modules.cutAt = cut;
+            rig.modules.pauseMs = int(silences * r.engine.session().receiver.silenceMs(1));
+            r.engine.run();
+            EXPECT_EQ(r.view.stat(Statistic::Runs), QStringLiteral("2")) << name;
+            EXPECT_EQ(r.view.stat(Statistic::Errors), QStringLiteral("0")) << name;
+            const QList<RangeRecord> records = r.view.of(1);
+            ASSERT_EQ(records.size(), 2) << name;
+            for (const RangeRecord &rec : records) {
+                EXPECT_EQ(rec.heading, RangeRecord::Heading::None) << name;
+                EXPECT_EQ(rec.packet, data) << name;
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(RangeApi, RangeApiPause, ::testing::Range(0, 4),
+                         [](const ::testing::TestParamInfo<int> &info) { return std::string(kLinkRates[info.param].id); });
+
+TEST(RangeApi, BytesPacedAt110BaudThroughAGatewayAreTaken)
+{
+    // A gateway whose serial side runs at 110 baud hands the far module's
+    // data frame over a byte every 91 ms, longer than a TCP link's silence.
+    ApiRig rig("AB", 0);
+    RangeRig &r = rig.r;
+    r.view.opts.testType = 2;
+    r.view.opts.runs = QStringLiteral("2");
+    r.view.opts.rxTimeout = QStringLiteral("5000");
+    rig.modules.paceMs = 91;
+    r.engine.run();
+    EXPECT_EQ(r.view.stat(Statistic::Runs), QStringLiteral("2"));
+    EXPECT_EQ(r.view.stat(Statistic::Errors), QStringLiteral("0"));
+    const QList<RangeRecord> records = r.view.of(1);
+    ASSERT_EQ(records.size(), 2);
+    for (const RangeRecord &rec : records)
+        EXPECT_EQ(rec.packet, QByteArray("AB"));
+}
+
+TEST(RangeApi, AStrayInFrontOfFramesIsGotPastInASilenceNotAtTheDeadline)
+{
+    // With an Rx Timeout of a minute, each run of five still ends within a
+    // silence or so of its frames: the stray head is shown false by the
+    // whole frames behind it once the port falls silent. Were it kept to
+    // the deadline, the stop below would come first.
+    struct Case
+    {
+        int port;
+        const char *stray;
+    };
+    const Case cases[] = {{1, "83"}, {1, "81"}, {1, "85"}, {1, "8B"}, {1, "83 1B 27"}, {0, "83"}};
+    for (const Case &c : cases) {
+        const std::string name = std::string("stray ") + c.stray + " on Port " + std::to_string(c.port + 1);
+        ApiRig rig("ping-ping", 0);
+        RangeRig &r = rig.r;
+        r.view.opts.testType = 2;
+        r.view.opts.runs = QStringLiteral("5");
+        r.view.opts.rxTimeout = QStringLiteral("60000");
+        rig.modules.strayAtFirstData[c.port] = strayBytes(c.stray);
+        bool stopped = false;
+        QTimer::singleShot(30000, &r.link, [&] {
+            stopped = true;
+            r.engine.stop();
+        });
+        r.engine.run();
+        EXPECT_FALSE(stopped) << name;
+        EXPECT_EQ(r.view.stat(Statistic::Runs), QStringLiteral("5")) << name;
+        EXPECT_EQ(r.view.stat(Statistic::Errors), QStringLiteral("0")) << name;
+        EXPECT_EQ(r.view.of(1).size(), 5) << name;
+    }
+}

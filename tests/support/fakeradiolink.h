@@ -20,6 +20,7 @@ public:
 
     QByteArray &rxBuffer(int link) override { return rx[link]; }
     void clearRxBuffer(int link) override { rx[link].clear(); }
+    double byteTimeMs(int) const override { return byteMs; }
     void setRtsLine(bool level, int link) override { rts[link].append(level); }
     bool sendTxData(int link, const QByteArray &data) override
     {
@@ -53,6 +54,7 @@ public:
     QList<QByteArray> sent[2];
     QList<bool> rts[2];
     bool sendOk = true;
+    double byteMs = 0; ///< one byte's time on the line; 0 for a link without a rate (TCP)
     QHash<QByteArray, QByteArray> replies; ///< request -> reply, when onSend is not set
     std::function<void(int link, const QByteArray &request)> onSend;
 };
