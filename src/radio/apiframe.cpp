@@ -3,6 +3,8 @@
 #include "base/eepromimage.h"
 #include "base/utilities.h"
 
+#include <array>
+
 namespace veltrio::apiframe {
 
 QByteArray build(quint8 type, QByteArrayView payload)
@@ -60,51 +62,71 @@ QByteArray resetReply()
     return build(Reset, QByteArrayView("\x00", 1));
 }
 
-bool payloadLimits(quint8 type, int *min, int *max)
+namespace {
+
+/// Payload limits per type byte; max below 0 for a type we do not know.
+struct Limits
+{
+    int min = 0;
+    int max = -1;
+};
+
+constexpr std::array<Limits, 256> makeLimits()
 {
     // Data frames and those whose payload means nothing to us take any
     // length a range-test packet gives them. A stray type byte announcing
     // more is skipped at once, not waited on for up to 64 KB.
     constexpr int kAny = kMaxDataPayload;
-    switch (type) {
-    case Query:         *min = 0;  *max = 0;               return true;
-    case TxStatus:      *min = 1;  *max = 8;               return true;
-    case ReceiveData:   *min = 12; *max = kAny;            return true;
-    case Address:       *min = 6;  *max = 16;              return true;
-    case Status85:      *min = 0;  *max = kAny;            return true;
-    case EepromReply:   *min = 1;  *max = 257;             return true;
-    case Status8B:      *min = 0;  *max = kAny;            return true;
-    case Status8C:      *min = 0;  *max = 0;               return true;
-    case Status8E:      *min = 1;  *max = 1;               return true;
-    case Reset:         *min = 0;  *max = 1;               return true;
+    std::array<Limits, 256> t{};
+    t[Query] = {0, 0};
+    t[TxStatus] = {1, 8};
+    t[ReceiveData] = {12, kAny};
+    t[Address] = {6, 16};
+    t[Status85] = {0, kAny};
+    t[EepromReply] = {1, 257};
+    t[Status8B] = {0, kAny};
+    t[Status8C] = {0, 0};
+    t[Status8E] = {1, 1};
+    t[Reset] = {0, 1};
     // Our own request types coming back (a loop-back, a confused module).
-    case SendData:      *min = 12; *max = kAny;            return true;
-    case EepromRequest: *min = 5;  *max = 5 + 256;         return true;
-    default:
+    t[SendData] = {12, kAny};
+    t[EepromRequest] = {5, 5 + 256};
+    return t;
+}
+
+constexpr std::array<Limits, 256> kLimits = makeLimits();
+
+} // namespace
+
+bool payloadLimits(quint8 type, int *min, int *max)
+{
+    const Limits &l = kLimits[type];
+    if (l.max < 0)
         return false;
-    }
+    *min = l.min;
+    *max = l.max;
+    return true;
 }
 
 Scan scanHead(QByteArrayView b)
 {
     if (b.isEmpty())
         return {Scan::Empty, 0};
-    int min = 0, max = 0;
-    const bool known = payloadLimits(quint8(b[0]), &min, &max);
-    if (known) {
+    const Limits &l = kLimits[quint8(b[0])];
+    if (l.max >= 0) {
         if (b.size() < 3)
             return {Scan::Incomplete, 0};
         const int n = quint8(b[1]) | quint8(b[2]) << 8;
-        if (n >= min && n <= max) {
+        if (n >= l.min && n <= l.max) {
             const int size = n + kOverhead;
             return {b.size() < size ? Scan::Incomplete : Scan::Frame, size};
         }
     }
     // Not a frame start: skip to the next byte that could begin one.
-    int skip = 1;
-    while (skip < b.size() && !payloadLimits(quint8(b[skip]), &min, &max))
+    qsizetype skip = 1;
+    while (skip < b.size() && kLimits[quint8(b[skip])].max < 0)
         ++skip;
-    return {Scan::Garbage, skip};
+    return {Scan::Garbage, int(skip)};
 }
 
 Scan scan(QByteArrayView b)

@@ -60,15 +60,19 @@ void ApiFrameReceiver::look(int link, qint64 now)
     const qsizetype known = held.bytes.size();
     const bool kept = !held.xorTo.empty() && buffer.size() >= known
                       && std::memcmp(buffer.constData(), held.bytes.constData(), size_t(known)) == 0;
-    if (!kept)
+    if (!kept) {
         held.xorTo.assign(1, 0);
-    if (!kept || qsizetype(held.xorTo.size()) - 1 != buffer.size()) {
+        held.base = 0;
+        held.bytes.clear();
+    }
+    if (!kept || buffer.size() != known) {
         held.changedMs = now;
         held.judged = false;
     }
-    held.xorTo.reserve(size_t(buffer.size()) + 1);
-    for (qsizetype i = qsizetype(held.xorTo.size()) - 1; i < buffer.size(); ++i)
+    held.xorTo.reserve(held.base + size_t(buffer.size()) + 1);
+    for (qsizetype i = held.bytes.size(); i < buffer.size(); ++i)
         held.xorTo.push_back(held.xorTo.back() ^ quint8(buffer[i]));
+    held.bytes.append(buffer.constData() + held.bytes.size(), buffer.size() - held.bytes.size());
 }
 
 qsizetype ApiFrameReceiver::goodFrameAt(const Held &held, QByteArrayView all, qsizetype pos)
@@ -81,7 +85,7 @@ qsizetype ApiFrameReceiver::goodFrameAt(const Held &held, QByteArrayView all, qs
     if (n < min || n > max || size > all.size() - pos)
         return 0;
     // The frame's XOR byte undoes the XOR of the bytes before it.
-    return (held.xorTo[size_t(pos)] ^ held.xorTo[size_t(pos + size)]) == 0 ? size : 0;
+    return held.xorOf(pos, size) == 0 ? size : 0;
 }
 
 int ApiFrameReceiver::take(int link, Heads incomplete)
@@ -101,6 +105,7 @@ int ApiFrameReceiver::take(int link, Heads incomplete)
     // system has and has not told of yet (the window was busy) are read
     // first, and bytes found there end the silence.
     const int silence = silenceMs(link);
+    mLogDrops = lcRadio().isInfoEnabled();
     if (incomplete == Heads::AreNoise) {
         mLinks->readPending(link);
         look(link, now);
@@ -156,7 +161,8 @@ int ApiFrameReceiver::take(int link, Heads incomplete)
         } else if (s.status == Scan::Garbage) {
             drop(link, all.sliced(pos, s.size), "not a frame");
             pos += s.size;
-        } else if (goodFrameAt(held, all, pos) != s.size) {
+        } else if (held.xorOf(pos, s.size) != 0) {
+            // The frame's XOR byte undoes the XOR of the bytes before it.
             drop(link, all.sliced(pos, s.size), "checksum wrong");
             pos += 1;
         } else {
@@ -165,9 +171,15 @@ int ApiFrameReceiver::take(int link, Heads incomplete)
             pos += s.size;
         }
     }
+    // Both buffers lose their front without moving what stays; the running
+    // XOR is moved down once its dropped part outgrows the part in use.
     buffer.remove(0, pos);
-    held.xorTo.erase(held.xorTo.begin(), held.xorTo.begin() + pos);
-    held.bytes = QByteArray(buffer.constData(), buffer.size());
+    held.bytes.remove(0, pos);
+    held.base += size_t(pos);
+    if (held.base > 4096 && held.base > held.xorTo.size() / 2) {
+        held.xorTo.erase(held.xorTo.begin(), held.xorTo.begin() + qsizetype(held.base));
+        held.base = 0;
+    }
 
     // The silence is timed once for the bytes held; after it has been
     // judged, only new bytes (or the deadline) change anything.
@@ -183,6 +195,8 @@ int ApiFrameReceiver::take(int link, Heads incomplete)
 void ApiFrameReceiver::drop(int link, QByteArrayView bytes, const char *why)
 {
     ++mRx->droppedFrames;
+    if (!mLogDrops)
+        return;
     // The head and a little of what follows tell enough; a whole frame's
     // bytes at each byte dropped would make a hostile stream costly to log.
     qCInfo(lcRadio) << "link" << link << "dropped" << why << bytes.size() << "bytes from"

@@ -101,9 +101,16 @@ private:
     struct Held
     {
         QByteArray bytes;          ///< the buffer as the last look left it
-        std::vector<quint8> xorTo; ///< xorTo[i]: XOR of the buffer's bytes before i
+        std::vector<quint8> xorTo; ///< xorTo[base + i]: XOR of the bytes before buffer byte i
+        size_t base = 0;           ///< where the buffer's first byte is in xorTo
         qint64 changedMs = 0;      ///< when the buffer was last seen to change
         bool judged = false;       ///< its heads were judged at this silence
+
+        /// The XOR of the \a size bytes of the buffer from \a pos.
+        quint8 xorOf(qsizetype pos, qsizetype size) const
+        {
+            return xorTo[base + size_t(pos)] ^ xorTo[base + size_t(pos + size)];
+        }
     };
 
     int take(int link, Heads incomplete);
@@ -121,6 +128,7 @@ private:
     Held mHeld[2];
     QTimer mSilence[2];
     bool mTaking = false;
+    bool mLogDrops = false; ///< the radio log takes the drops (asked once a call)
 };
 
 } // namespace veltrio
