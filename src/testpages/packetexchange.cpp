@@ -1,5 +1,6 @@
 #include "testpages/packetexchange.h"
 
+#include "base/messages.h"
 #include "base/products.h"
 #include "base/sharedstate.h"
 #include "radio/apiframe.h"
@@ -70,6 +71,13 @@ void PacketExchange::send(int port, const QByteArray &data)
     TransactionLink &links = mSession.links;
     ApiReceiveState &api = mSession.api;
     const RangeOptions o = mSession.view.options();
+    // "API" ticked again during a run can meet data loaded while it was not.
+    if (apiMode(o) && data.size() > apiframe::kMaxRangeData) {
+        mRefusedTooLong = true;
+        mSession.state.stopRequested.turnOn();
+        mSession.messages.show(QString::fromLatin1(kTooLongApi), Messages::Buttons::Ok);
+        return;
+    }
 
     bool isNumber = false;
     const int delay = o.txDelay.trimmed().toInt(&isNumber);

@@ -29,10 +29,20 @@ public:
     static constexpr int kHandshakeMs = 1000;
     /// Output waiting on a link beyond which a send waits for it to go.
     static constexpr qint64 kMaxPendingOutput = 64 * 1024;
+    /// An API packet longer than the most Packet Size gives.
+    static constexpr const char *kTooLongApi =
+        "The packet is too long to send: in API mode a packet holds at most 9,999 bytes.";
 
     PacketExchange(RangeSession &session, ApiPingSetup &apiSetup) : mSession(session), mApiSetup(apiSetup) {}
 
+    /// Sends \a data on \a port. In API mode data longer than an API packet
+    /// holds are refused as Run refuses them (API may have been ticked again
+    /// after they were loaded): nothing goes out, Run's message is shown and
+    /// a stop is requested, so the test ends.
     void send(int port, const QByteArray &data);
+    /// A send was refused for its length since the last forgetRefusal().
+    bool refusedTooLong() const { return mRefusedTooLong; }
+    void forgetRefusal() { mRefusedTooLong = false; }
     /// Receives on \a port against \a pattern; returns after one record, or
     /// at once on a stop.
     void receive(int port, const QByteArray &pattern);
@@ -53,6 +63,7 @@ private:
 
     RangeSession &mSession;
     ApiPingSetup &mApiSetup;
+    bool mRefusedTooLong = false;
 };
 
 } // namespace veltrio

@@ -175,11 +175,16 @@ void RangeTestEngine::runPingTest(bool scriptMode)
     mTimedSinceMs = -1;
     followTestType(mSession.view.options().testType);
     mRunCount = 0;
+    mExchange.forgetRefusal();
     while (!state.stopRequested.isOn()) {
         if (scriptMode)
             scriptIteration();
         else
             directionIteration(mSession.view.options().direction);
+        // A send refused for its length ends the test as Run's refusal
+        // leaves it: the pass it cut short is not counted as a run.
+        if (mExchange.refusedTooLong())
+            break;
         tail(mSession.view.options());
     }
 

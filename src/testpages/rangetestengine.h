@@ -71,8 +71,7 @@ public:
     static constexpr const char *kNoData = "No data to send.  Select a file or create data.";
     static constexpr const char *kEndOfScript = "End of Script.";
     /// An API packet longer than the most Packet Size gives.
-    static constexpr const char *kTooLongApi =
-        "The packet is too long to send: in API mode a packet holds at most 9,999 bytes.";
+    static constexpr const char *kTooLongApi = PacketExchange::kTooLongApi;
 
 signals:
     void runningChanged(bool running);

@@ -715,3 +715,116 @@ TEST(RangePage, PacketTooLongForAnApiRunIsRefusedAtLoadAndTheRunGoesOn)
         }
     }
 }
+
+TEST(RangePage, PacketTooLongWhenApiIsTickedAgainDuringARunIsRefusedAtItsSendAndTheRunEnds)
+{
+    // A QM6430 API run of 4 passes, of a direction or of a script. After the
+    // second packet, API is unticked, a file is loaded (taken: no API run is
+    // on then) and API is ticked again. A packet longer than an API packet
+    // holds is then refused at its send as Run refuses it: Run's message, no
+    // frame of it goes out, and the run ends as Run's refusal leaves things,
+    // the pass it cut short not counted. A packet that fits is sent.
+    const auto script = [](const QByteArray &data) {
+        const QByteArray hex = data.chopped(1).toHex(' '); // the checksum makes up the last byte
+        return "header\r\n*T1 2000\r\n" + hex + "\r\n*\r\n*R2 2000\r\n" + hex + "\r\n*\r\n";
+    };
+    struct Case
+    {
+        const char *name;
+        const char *file;
+        QByteArray bytes;
+        bool scriptRun;   ///< the run and the file loaded during it are scripts
+        qsizetype length; ///< the length of each packet the file sends
+        bool refused;
+    };
+    const Case cases[] = {
+        {"ping file of 10,000 bytes", "long.txt", QByteArray(10000, 'L'), false, 10000, true},
+        {"ping file of 65,536 bytes", "longer.txt", QByteArray(65536, 'L'), false, 65536, true},
+        {"ping file of 9,999 bytes", "fits.txt", QByteArray(9999, 'F'), false, 9999, false},
+        {"script sending 10,000 bytes in a step", "long.rtc", script(QByteArray(10000, 'L')), true, 10000, true},
+        {"script sending 9,999 bytes in a step", "fits.rtc", script(QByteArray(9999, 'F')), true, 9999, false},
+    };
+    for (const Case &c : cases) {
+        Page p;
+        p.state.productIndex = QM6430;
+        ApiModules modules(p.link);
+        auto *api = p.get<QCheckBox>("APIPingCheck");
+        api->setChecked(true);
+        p.get<QLineEdit>("Text3")->setText(QStringLiteral("2000"));
+        p.get<QLineEdit>("Text5")->setText(QStringLiteral("0"));
+        p.get<QRadioButton>("Test_Selection_Option_0")->setChecked(true);
+        p.get<QRadioButton>("TestType_Option_2")->setChecked(true);
+        p.get<QLineEdit>("Text4_1")->setText(QStringLiteral("4"));
+        QString next;
+        p.page.chooseLoadFile = [&](const QString &, const QString &, int) { return next; };
+        QByteArray first = "0123456789";
+        if (c.scriptRun) {
+            next = p.write("short.rtc", script(first));
+            p.get<QPushButton>("Button_Load")->click();
+            ASSERT_EQ(p.page.engine()->script().size(), 2) << c.name;
+            first = p.page.engine()->script().first().data;
+            ASSERT_EQ(first.size(), 10) << c.name;
+        } else {
+            p.get<QLineEdit>("Text2")->setText(QStringLiteral("10"));
+            p.get<QPushButton>("Button_Generate_Data")->click();
+        }
+        ASSERT_TRUE(p.messages.texts.isEmpty()) << c.name;
+        next = p.write(c.file, c.bytes);
+
+        // Once the second packet is in, between two steps of the run.
+        bool armed = false;
+        modules.afterDataSend = [&](int sends) { armed = sends == 2; };
+        QObject::connect(p.get<QTextEdit>("Ping_Terminal_1")->document(), &QTextDocument::contentsChanged, &p.page,
+                         [&] {
+                             if (!std::exchange(armed, false))
+                                 return;
+                             QMetaObject::invokeMethod(
+                                 &p.page,
+                                 [&] {
+                                     api->click();
+                                     EXPECT_FALSE(api->isChecked());
+                                     p.get<QPushButton>("Button_Load")->click();
+                                     EXPECT_EQ(p.state.pingFilePath, next) << c.name << ": taken, API unticked";
+                                     api->click();
+                                 },
+                                 Qt::QueuedConnection);
+                         });
+        p.get<QPushButton>("Button_Run")->click();
+
+        QList<QByteArray> sent;
+        for (const QByteArray &frame : std::as_const(modules.requests[0])) {
+            if (quint8(frame[0]) == apiframe::SendData)
+                sent.append(frame.mid(15, frame.size() - 16));
+        }
+        for (int port = 0; port < 2; ++port) {
+            for (const QByteArray &bytes : std::as_const(p.link.sent[port]))
+                EXPECT_LE(bytes.size(), apiframe::kMaxRangeData + 16) << c.name << ": a frame over the limit went out";
+        }
+        EXPECT_FALSE(p.page.engine()->isRunning()) << c.name;
+        EXPECT_TRUE(p.state.stopRequested.isOn()) << c.name;
+        EXPECT_TRUE(api->isChecked()) << c.name;
+        EXPECT_EQ(p.get<QLabel>("Label_Errors")->text(), QStringLiteral("0")) << c.name;
+        EXPECT_EQ(p.state.pingFilePath, next) << c.name;
+        const QByteArray later = c.scriptRun ? p.page.engine()->script().first().data : p.page.engine()->txData(0);
+        EXPECT_EQ(later.size(), c.length) << c.name << ": the file's packet stays loaded";
+        if (!c.refused) {
+            EXPECT_TRUE(p.messages.texts.isEmpty()) << c.name;
+            EXPECT_EQ(p.get<QLabel>("Label_RunNum")->text(), QStringLiteral("4")) << c.name;
+            EXPECT_EQ(sent, (QList<QByteArray>{first, first, later, later})) << c.name;
+            continue;
+        }
+        const QString tooLong = QString::fromLatin1(RangeTestEngine::kTooLongApi);
+        EXPECT_EQ(p.messages.texts, QStringList{tooLong}) << c.name;
+        EXPECT_EQ(p.get<QLabel>("Label_RunNum")->text(), QStringLiteral("2")) << c.name;
+        EXPECT_EQ(sent, (QList<QByteArray>{first, first})) << c.name;
+        EXPECT_EQ(p.link.rts[0].value(p.link.rts[0].size() - 1, true), false) << c.name;
+        EXPECT_EQ(p.link.rts[1].value(p.link.rts[1].size() - 1, true), false) << c.name;
+
+        // Run now refuses the same packet in the same way.
+        const qsizetype frames = modules.requests[0].size();
+        p.get<QPushButton>("Button_Run")->click();
+        EXPECT_EQ(p.messages.texts, (QStringList{tooLong, tooLong})) << c.name;
+        EXPECT_EQ(modules.requests[0].size(), frames) << c.name;
+        EXPECT_EQ(p.get<QLabel>("Label_RunNum")->text(), QStringLiteral("2")) << c.name;
+    }
+}
