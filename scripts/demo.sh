@@ -31,12 +31,15 @@ _demo_clean_up() {
 
 # _demo_pass_on <signal> <number>: the script was told to end. The program
 # is told the same and waited for (else it would go on, and save into the
-# removed folder when its window closed); then the script ends with the
-# signal's status, and the exit trap cleans up.
+# removed folder when its window closed), until it has ended: a second signal
+# ends a wait early. Then the script ends with the signal's status, and the
+# exit trap cleans up.
 _demo_pass_on() {
   if [ -n "$_demo_program" ]; then
     kill -s "$1" "$_demo_program" 2>/dev/null || true
-    wait "$_demo_program" 2>/dev/null || true
+    while kill -0 "$_demo_program" 2>/dev/null; do
+      wait "$_demo_program" 2>/dev/null || true
+    done
     _demo_program=""
   fi
   exit $((128 + $2))
