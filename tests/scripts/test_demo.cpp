@@ -1,7 +1,8 @@
 // scripts/demo.sh, as "scripts/run --demo" runs it: the simulator and the
 // program with a settings folder made for the run. However the program ends,
-// the script ends with the program's status and leaves neither the folder
-// nor the simulator behind.
+// or the script is told to end, the script ends with the program's status
+// (or the signal's) and leaves neither the folder, nor the simulator, nor the
+// program behind.
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
@@ -9,12 +10,15 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <unistd.h>
 
+#include <ostream>
 #include <string>
 
 namespace {
@@ -61,27 +65,42 @@ std::string processesNaming(const QString &text)
     return found.join(QLatin1Char('\n')).toStdString();
 }
 
+/// Whether the process \a pid is \a program, still running.
+bool isRunning(qint64 pid, const QString &program)
+{
+    QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(pid));
+    return cmdline.open(QIODevice::ReadOnly) && cmdline.readAll().startsWith(program.toLocal8Bit() + '\0');
+}
+
 /// The script with a temporary folder of its own (where it makes the
-/// settings folder) and headless.
+/// settings folder), a working folder of its own, and headless.
 struct DemoRun
 {
     QTemporaryDir temp;
     QTemporaryDir home;
+    QTemporaryDir work;
     QProcess script;
     QString output;
 
-    void start(const QString &binFolder, const QProcessEnvironment &extra = {})
+    /// Starts the script with \a extra in its environment, without the
+    /// variables named in \a removed, and with \a tempFolder as its TMPDIR
+    /// (the temporary folder when empty).
+    void start(const QString &binFolder, const QProcessEnvironment &extra = {}, const QStringList &removed = {},
+               const QString &tempFolder = {})
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("TMPDIR"), temp.path());
+        env.insert(QStringLiteral("TMPDIR"), tempFolder.isEmpty() ? temp.path() : tempFolder);
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         env.insert(QStringLiteral("HOME"), home.path());
         env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
         env.insert(QStringLiteral("XDG_CACHE_HOME"), home.filePath(QStringLiteral("cache")));
         for (const QString &key : extra.keys())
             env.insert(key, extra.value(key));
+        for (const QString &key : removed)
+            env.remove(key);
         script.setProcessEnvironment(env);
         script.setProcessChannelMode(QProcess::MergedChannels);
+        script.setWorkingDirectory(work.path());
         script.start(QStringLiteral("bash"), {demoScript(), binFolder});
     }
 
@@ -98,6 +117,7 @@ struct DemoRun
         return output.contains(text);
     }
 
+    /// Waits for the script to end; false if it did not, or was killed.
     bool finish()
     {
         const bool done = script.waitForFinished(240000);
@@ -108,28 +128,51 @@ struct DemoRun
     /// The settings folder the script announced.
     QString settingsFolder() const
     {
-        const auto m = QRegularExpression(QStringLiteral("Settings for this run only: (\\S+)")).match(output);
+        const auto m = QRegularExpression(QStringLiteral("Settings for this run only: ([^\\n]+)\\n")).match(output);
         return m.hasMatch() ? m.captured(1) : QString();
     }
 };
 
 /// Stands in for the program: shows what it was given and ends with the
-/// status it is told.
+/// status it is told. With STAND_IN_STOP_SIMULATOR set, it first ends the
+/// simulator of its run and waits until the script has taken its end.
 const char kStandIn[] = R"sh(#!/bin/sh
 ini="$XDG_CONFIG_HOME/Veltrio OEM.exe.ini"
 for port in COM1 COM2; do
   pty="$(sed -n "s/^$port=//p" "$ini")"
   if [ -c "$pty" ]; then echo "stand-in: $port on a terminal"; fi
 done
+if [ -n "${STAND_IN_STOP_SIMULATOR:-}" ]; then
+  for cmdline in $(grep -lsaF -- "$XDG_CONFIG_HOME/module1.ee" /proc/[0-9]*/cmdline); do
+    p="${cmdline%/cmdline}"
+    kill "${p#/proc/}"
+    while [ -e "$p" ]; do sleep 0.05; done
+    echo "stand-in: simulator ended"
+  done
+fi
 exit "$STAND_IN_STATUS"
 )sh";
 
-class DemoScriptEnds : public ::testing::TestWithParam<int>
+struct StandInEnd
+{
+    const char *name;
+    int status;              ///< the stand-in's status
+    bool simulatorEndsFirst; ///< the simulator ends before the program
+    const char *tempFolder;  ///< a folder in the temporary folder to be TMPDIR ("": that folder)
+};
+
+void PrintTo(const StandInEnd &end, std::ostream *os)
+{
+    *os << end.name;
+}
+
+class DemoScriptEnds : public ::testing::TestWithParam<StandInEnd>
 {
 };
 
 TEST_P(DemoScriptEnds, WithTheProgramsStatusAndLeavesNothingBehind)
 {
+    const StandInEnd end = GetParam();
     QTemporaryDir bin;
     ASSERT_TRUE(QFile::link(QStringLiteral(VELTRIO_MODSIM_PATH), bin.filePath(QStringLiteral("modsim"))));
     {
@@ -139,30 +182,70 @@ TEST_P(DemoScriptEnds, WithTheProgramsStatusAndLeavesNothingBehind)
         program.setPermissions(program.permissions() | QFileDevice::ExeOwner);
     }
     DemoRun run;
+    QString temp = run.temp.path();
+    if (*end.tempFolder) {
+        temp = run.temp.filePath(QString::fromUtf8(end.tempFolder));
+        ASSERT_TRUE(QDir().mkdir(temp));
+    }
     QProcessEnvironment extra;
-    extra.insert(QStringLiteral("STAND_IN_STATUS"), QString::number(GetParam()));
-    run.start(bin.path(), extra);
+    extra.insert(QStringLiteral("STAND_IN_STATUS"), QString::number(end.status));
+    if (end.simulatorEndsFirst)
+        extra.insert(QStringLiteral("STAND_IN_STOP_SIMULATOR"), QStringLiteral("1"));
+    run.start(bin.path(), extra, {}, temp);
     ASSERT_TRUE(run.finish()) << run.output.toStdString();
 
     // The program found both simulated modules on their terminals.
     EXPECT_TRUE(run.output.contains(QStringLiteral("stand-in: COM1 on a terminal"))) << run.output.toStdString();
     EXPECT_TRUE(run.output.contains(QStringLiteral("stand-in: COM2 on a terminal"))) << run.output.toStdString();
-    EXPECT_EQ(run.script.exitCode(), GetParam()) << run.output.toStdString();
+    EXPECT_EQ(run.output.contains(QStringLiteral("stand-in: simulator ended")), end.simulatorEndsFirst)
+        << run.output.toStdString();
+    EXPECT_EQ(run.script.exitCode(), end.status) << run.output.toStdString();
     const QString folder = run.settingsFolder();
-    ASSERT_TRUE(folder.startsWith(run.temp.path())) << run.output.toStdString();
-    EXPECT_EQ(entriesOf(run.temp.path()), "");
+    ASSERT_TRUE(folder.startsWith(temp + QLatin1Char('/'))) << run.output.toStdString();
+    EXPECT_EQ(entriesOf(temp), "");
+    // Nothing was run from the folder's path.
+    EXPECT_EQ(entriesOf(run.work.path()), "");
     EXPECT_EQ(processesNaming(folder), "");
 }
 
-// 0: the window closed; 3: the program ended with a fault of its own.
-INSTANTIATE_TEST_SUITE_P(Status, DemoScriptEnds, ::testing::Values(0, 3));
+INSTANTIATE_TEST_SUITE_P(Program, DemoScriptEnds,
+                         ::testing::Values(StandInEnd{"WindowClosed", 0, false, ""},
+                                           StandInEnd{"ProgramFault", 3, false, ""},
+                                           StandInEnd{"SimulatorEndedFirst", 0, true, ""},
+                                           StandInEnd{"SimulatorEndedFirstProgramFault", 3, true, ""},
+                                           StandInEnd{"QuoteInTempPath", 0, false, "a'b"},
+                                           StandInEnd{"CommandInTempPath", 0, false, "a';touch X;'b"},
+                                           StandInEnd{"ShellWordsInTempPath", 0, false, "$(touch X)`touch Y`\\"}),
+                         [](const ::testing::TestParamInfo<StandInEnd> &info) { return std::string(info.param.name); });
 
-TEST(DemoScript, ProgramEndedBySignalLeavesNothingBehind)
+/// Who is sent which signal while the real program runs.
+struct SignalEnd
 {
+    const char *name;
+    enum Whom { Program, Script, Terminal } whom; ///< Terminal: the script's whole process group, as Ctrl+C does
+    int signal;
+};
+
+void PrintTo(const SignalEnd &end, std::ostream *os)
+{
+    *os << end.name;
+}
+
+class DemoScriptSignalled : public ::testing::TestWithParam<SignalEnd>
+{
+};
+
+// Without a session's runtime folder (as under xvfb-run), so that one Qt
+// would make in the temp folder is seen there too.
+TEST_P(DemoScriptSignalled, EndsWithTheSignalsStatusAndLeavesNothingBehind)
+{
+    const SignalEnd end = GetParam();
     DemoRun run;
+    if (end.whom == SignalEnd::Terminal)
+        run.script.setChildProcessModifier([] { ::setpgid(0, 0); });
     QProcessEnvironment extra;
     extra.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("veltrio.testpages.info=true"));
-    run.start(buildBinFolder(), extra);
+    run.start(buildBinFolder(), extra, {QStringLiteral("XDG_RUNTIME_DIR")});
     ASSERT_TRUE(run.waitForOutput(QStringLiteral("veltrio.testpages: command set loaded from"))) << run.output.toStdString();
     const QString folder = run.settingsFolder();
     ASSERT_TRUE(folder.startsWith(run.temp.path())) << run.output.toStdString();
@@ -172,19 +255,44 @@ TEST(DemoScript, ProgramEndedBySignalLeavesNothingBehind)
     const qint64 scriptPid = run.script.processId();
     QFile childList(QStringLiteral("/proc/%1/task/%1/children").arg(scriptPid));
     ASSERT_TRUE(childList.open(QIODevice::ReadOnly));
-    int programPid = 0;
+    qint64 programPid = 0;
     for (const QByteArray &pid : childList.readAll().split(' ')) {
-        QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(QString::fromLatin1(pid.trimmed())));
-        if (cmdline.open(QIODevice::ReadOnly) && cmdline.readAll().startsWith(program.toLocal8Bit() + '\0'))
-            programPid = pid.trimmed().toInt();
+        if (isRunning(pid.trimmed().toLongLong(), program))
+            programPid = pid.trimmed().toLongLong();
     }
     ASSERT_GT(programPid, 0) << run.output.toStdString();
-    ASSERT_EQ(::kill(programPid, SIGTERM), 0);
+    // Should the script leave the program running, the test ends it.
+    const auto endProgram = qScopeGuard([&] {
+        if (isRunning(programPid, program))
+            ::kill(pid_t(programPid), SIGKILL);
+    });
 
-    ASSERT_TRUE(run.finish()) << run.output.toStdString();
-    EXPECT_EQ(run.script.exitCode(), 128 + SIGTERM) << run.output.toStdString();
+    switch (end.whom) {
+    case SignalEnd::Program:
+        ASSERT_EQ(::kill(pid_t(programPid), end.signal), 0);
+        break;
+    case SignalEnd::Script:
+        ASSERT_EQ(::kill(pid_t(scriptPid), end.signal), 0);
+        break;
+    case SignalEnd::Terminal:
+        ASSERT_EQ(::kill(-pid_t(scriptPid), end.signal), 0);
+        break;
+    }
+
+    // A script killed by the signal is a fault too, but what it left is
+    // still looked at.
+    EXPECT_TRUE(run.finish()) << run.output.toStdString();
+    EXPECT_EQ(run.script.exitCode(), 128 + end.signal) << run.output.toStdString();
+    EXPECT_FALSE(isRunning(programPid, program));
     EXPECT_EQ(entriesOf(run.temp.path()), "");
     EXPECT_EQ(processesNaming(folder), "");
 }
+
+INSTANTIATE_TEST_SUITE_P(Signal, DemoScriptSignalled,
+                         ::testing::Values(SignalEnd{"ProgramTerminated", SignalEnd::Program, SIGTERM},
+                                           SignalEnd{"ScriptTerminated", SignalEnd::Script, SIGTERM},
+                                           SignalEnd{"ScriptHungUp", SignalEnd::Script, SIGHUP},
+                                           SignalEnd{"CtrlCInTheTerminal", SignalEnd::Terminal, SIGINT}),
+                         [](const ::testing::TestParamInfo<SignalEnd> &info) { return std::string(info.param.name); });
 
 } // namespace
