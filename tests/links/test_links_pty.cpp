@@ -9,6 +9,7 @@
 #include "support/recordingmessages.h"
 #include "support/testutil.h"
 
+#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -296,4 +297,31 @@ TEST(LinkTexts, DeviceAccessAdviceNamesTheGroupAndLoggingInAgain)
               QStringLiteral("Port 2: Permission denied. Join."));
     EXPECT_EQ(linktexts::accessRefusedActivity(0, QStringLiteral("Refused."), QStringLiteral("Join.")),
               QStringLiteral("Port 1: Refused. Join."));
+}
+
+TEST(LinksPty, BytesTheSystemHoldsAreReadBeforeTheirNewsComes)
+{
+    // With the window busy, bytes wait in the system without a receive
+    // event: a look at the link takes them, and tells of them only on the
+    // next pass of the event loop.
+    PtyFixture f;
+    ASSERT_TRUE(f.pty.ok());
+    ASSERT_TRUE(f.links.openLink(0)) << f.links.status(0).reason.toStdString();
+    QSignalSpy appended(&f.links, &Links::rxAppended);
+    const QByteArray all = everyByte();
+    f.pty.write(all);
+    QElapsedTimer waited;
+    waited.start();
+    while (f.links.rxBuffer(0).size() < all.size() && waited.elapsed() < 10000)
+        f.links.readPending(0); // no event runs in this loop
+    EXPECT_EQ(f.links.rxBuffer(0), all);
+    EXPECT_EQ(appended.size(), 0);
+    QCoreApplication::processEvents();
+    EXPECT_GE(appended.size(), 1);
+    EXPECT_EQ(f.links.rxBuffer(0), all);
+    EXPECT_EQ(f.links.stateText(0), QStringLiteral("Open"));
+    // Nothing more waits: a look finds nothing and tells of nothing.
+    f.links.readPending(0);
+    EXPECT_EQ(f.links.rxBuffer(0), all);
+    EXPECT_TRUE(f.messages.texts.isEmpty());
 }
