@@ -380,7 +380,7 @@ struct Arrival
 
 } // namespace
 
-TEST(ApiFrameReceiver, StrayBytesAndPausesNeverCostTheGoodFrames)
+TEST(ApiFrameReceiver, StrayBytesNeverCostTheGoodFramesBehindThem)
 {
     // Random streams of good frames of 1 to 9,999 data bytes, with stray
     // bytes before and between them (type bytes 81h, 83h, 85h, 8Bh above
@@ -544,34 +544,41 @@ TEST(ApiFrameReceiver, PausesInsideAFrameNeverCostIt)
     // A frame cut after 1, 2, 3 or 100 bytes pauses for half a silence to
     // ten silences, then its rest comes, long before any deadline: it is
     // taken, on every link, with and without a stray type byte in front of
-    // it (which is dropped).
-    // Data that holds whole frames and type bytes, as a ping file of API frames does.
-    const QByteArray data = QByteArray::fromHex(QByteArray("800000808C00008C83AA").repeated(20));
-    const QByteArray frame = apiframe::build(0x83, QByteArray(6, '\xFF') + mac(1) + data);
-    for (const Rate &rate : kRates) {
-        for (const double silences : {0.5, 1.0, 2.0, 4.0, 10.0}) {
-            for (const int cut : {1, 2, 3, 100}) {
-                for (const QByteArray &stray : {QByteArray(), QByteArray("\x83", 1)}) {
-                    const std::string name = std::string(rate.name) + ", pause of " + std::to_string(silences)
-                                             + " silences after " + std::to_string(cut) + " bytes"
-                                             + (stray.isEmpty() ? "" : ", stray 83 in front");
-                    Rx t;
-                    t.link.byteMs = rate.byteMs;
-                    qint64 now = 0;
-                    t.receiver.setClock([&now] { return now; });
-                    Arrival arrive{t, now};
-                    int taken = 0;
-                    t.link.rx[0] = stray + frame.left(cut);
-                    taken += t.receiver.takeFrames(0);
-                    taken += arrive.take(qint64(silences * t.receiver.silenceMs(0)));
-                    EXPECT_EQ(taken, 0) << name;
-                    t.link.rx[0] += frame.mid(cut);
-                    taken += t.receiver.takeFrames(0);
-                    taken += arrive.take(2 * t.receiver.silenceMs(0));
-                    EXPECT_EQ(taken, 1) << name;
-                    EXPECT_EQ(t.rx.rxAccumulator[0], data) << name;
-                    EXPECT_EQ(t.rx.droppedFrames, stray.size()) << name;
-                    EXPECT_TRUE(t.link.rx[0].isEmpty()) << name;
+    // it (which is dropped). The data hold whole frames and type bytes, as a
+    // ping file of API frames does; 200 bytes, and the largest packet.
+    for (const int size : {200, 9999}) {
+        QByteArray data = QByteArray::fromHex(QByteArray("800000808C00008C83AA").repeated(1000)).left(size);
+        data[size / 2] = char(data[size / 2] ^ 1); // so that no stray 83h makes a frame of its first 7,047 bytes
+        const QByteArray frame = apiframe::build(0x83, QByteArray(6, '\xFF') + mac(1) + data);
+        for (const Rate &rate : kRates) {
+            for (const double silences : {0.5, 1.0, 2.0, 4.0, 10.0}) {
+                for (const int cut : {1, 2, 3, 100}) {
+                    for (const QByteArray &stray : {QByteArray(), QByteArray("\x83", 1)}) {
+                        // Were the stray byte to form a frame with a right
+                        // XOR with the frame's bytes, any reader would take it.
+                        if (!stray.isEmpty())
+                            ASSERT_NE(apiframe::scan(stray + frame).status, apiframe::Scan::Frame) << size;
+                        const std::string name = std::to_string(size) + " data bytes, " + rate.name
+                            + ", pause of " + std::to_string(silences) + " silences after "
+                            + std::to_string(cut) + " bytes" + (stray.isEmpty() ? "" : ", stray 83 in front");
+                        Rx t;
+                        t.link.byteMs = rate.byteMs;
+                        qint64 now = 0;
+                        t.receiver.setClock([&now] {return now;});
+                        Arrival arrive {t, now};
+                        int taken = 0;
+                        t.link.rx[0] = stray + frame.left(cut);
+                        taken += t.receiver.takeFrames(0);
+                        taken += arrive.take(qint64(silences * t.receiver.silenceMs(0)));
+                        EXPECT_EQ(taken, 0) << name;
+                        t.link.rx[0] += frame.mid(cut);
+                        taken += t.receiver.takeFrames(0);
+                        taken += arrive.take(2 * t.receiver.silenceMs(0));
+                        EXPECT_EQ(taken, 1) << name;
+                        EXPECT_EQ(t.rx.rxAccumulator[0], data) << name;
+                        EXPECT_EQ(t.rx.droppedFrames, stray.size()) << name;
+                        EXPECT_TRUE(t.link.rx[0].isEmpty()) << name;
+                    }
                 }
             }
         }
