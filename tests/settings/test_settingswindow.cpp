@@ -579,6 +579,60 @@ TEST(SettingsWindow, AHeaderlessFileEndingInsideASettingGetsItsHeaderOnce)
     }
 }
 
+// A file whose first line runs on to its end, where blanks or a second byte
+// order mark after the byte order mark start its key, leaves no room for a
+// new line before or after that line. The messages at start-up and at exit
+// say that nothing was saved, name the line and say what to do; the file
+// stays as it was.
+TEST(SettingsWindow, AFileWithNoRoomForANewLineSaysNothingWasSavedAndWhatToDo)
+{
+    struct Case
+    {
+        QByteArray file;
+        const char *why;
+    };
+    const Case cases[] = {
+        {"\xEF\xBB\xBF Folder=C:\\temp\\",
+         "line 1 runs on to the end of the file (it ends in a backslash, which joins the next line to it) and starts "
+         "with blanks after the byte order mark, so no line can be written before or after it. To save the settings, "
+         "remove the blanks at the start of line 1, or the backslash at its end"},
+        {"\xEF\xBB\xBF\tFolder=\"C:\\temp\r\nD:\r\n",
+         "line 1 runs on to the end of the file (a double quote on it is not closed) and starts with blanks after the "
+         "byte order mark, so no line can be written before or after it. To save the settings, remove the blanks at "
+         "the start of line 1, or close its double quote"},
+        {"\xEF\xBB\xBF\xEF\xBB\xBF" "Folder=C:\\temp\\\n",
+         "line 1 runs on to the end of the file (it ends in a backslash, which joins the next line to it) and starts "
+         "with a second byte order mark after the byte order mark, so no line can be written before or after it. To "
+         "save the settings, remove the second byte order mark at the start of line 1, or the backslash at its end"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.why);
+        Fixture f;
+        const QString path = test::settingsFileIn(f.dir);
+        {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(c.file);
+        }
+        OneNewDevice devices;
+        MainWindowOptions o = f.options();
+        o.serialDevices = &devices;
+        o.linkPorts = [](int, LinkPort::Kind kind) { return std::make_unique<FakeLinkPort>(kind); };
+        const QString why = S("nothing was saved, because ") + S(c.why);
+        MainWindow w(o);
+        ASSERT_TRUE(w.load());
+        EXPECT_EQ(containing(f.messages.texts, S("could not be saved")),
+                  QStringList{S("The serial port bindings could not be saved to %1: %2.").arg(path, why)});
+        choose(w, QM7310);
+        w.close();
+        ASSERT_TRUE(w.isShutDown());
+        const QStringList said = containing(f.messages.texts, S("could not be saved"));
+        ASSERT_EQ(said.size(), 2) << said.join(S("\n")).toStdString();
+        EXPECT_EQ(said.last(), S("The settings could not be saved to %1: %2.").arg(path, why));
+        EXPECT_EQ(test::fileBytes(path), c.file);
+    }
+}
+
 // A settings file that can't be written: the start-up scan's new port
 // binding says why once, and so does the save at exit.
 TEST(SettingsWindow, AFailedSaveSaysWhyAtStartAndAtExit)
