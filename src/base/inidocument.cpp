@@ -28,6 +28,7 @@ struct LogicalLine
     qsizetype end = 0;     ///< where it stopped: a line end, ";" or the end of the file
     qsizetype equals = -1; ///< the first "=" outside double quotes
     bool openAtEnd = false; ///< the file ends inside its double quotes or right after a backslash
+    bool quotedAtEnd = false; ///< inside double quotes
 };
 
 } // namespace
@@ -149,7 +150,7 @@ void IniDocument::parse()
             }
         }
         if (i >= size && inQuotes)
-            line.openAtEnd = true;
+            line.openAtEnd = line.quotedAtEnd = true;
         pos = i;
         line.end = i;
         if (line.end <= line.start)
@@ -159,6 +160,7 @@ void IniDocument::parse()
             mOpenStart = line.start;
             mOpenHeader = header;
             mOpenIsSetting = d.at(line.start) != '[' && line.equals >= 0;
+            mOpenQuoted = line.quotedAtEnd;
         }
 
         if (line.start == 0 && mBodyStart > 0) {
@@ -356,12 +358,15 @@ std::optional<QByteArray> IniDocument::build(const QSettings::SettingsMap &value
         qsizetype at = mBytes.size();
         if (!mCleanEnd) {
             // The file ends inside its last line, and anything after it would
-            // join it: the sections go before it. A setting there needs its
-            // section's header again.
-            at = qMax(lineStart(lineAt(mOpenStart)), mBodyStart);
-            if (mOpenIsSetting) {
-                const Header *h = mOpenHeader < 0 ? nullptr : &mHeaders.at(mOpenHeader);
-                text += (h ? mBytes.sliced(h->start, h->end - h->start) : QByteArray("[General]")) + nl;
+            // join it: the sections go before the header of that line's
+            // section, which stays whole. A setting with no header above it
+            // gets one ("[General]") after them.
+            if (mOpenIsSetting && mOpenHeader >= 0) {
+                at = qMax(lineStart(lineAt(mHeaders.at(mOpenHeader).start)), mBodyStart);
+            } else {
+                at = qMax(lineStart(lineAt(mOpenStart)), mBodyStart);
+                if (mOpenIsSetting)
+                    text += "[General]" + nl;
             }
         } else {
             text.chop(nl.size());
@@ -407,6 +412,29 @@ std::optional<QByteArray> IniDocument::build(const QSettings::SettingsMap &value
     return out;
 }
 
+QString IniDocument::noRoomForNewLines() const
+{
+    // The first line's key starts with what follows the byte order mark:
+    // blanks or a second mark, which it keeps only right after the first.
+    if (mCleanEnd || !mOpenIsSetting || mOpenStart != 0 || mBodyStart == 0)
+        return QString();
+    const QByteArrayView after = QByteArrayView(mBytes).sliced(mBodyStart);
+    QString start;
+    if (after.startsWith("\xEF\xBB\xBF"))
+        start = QStringLiteral("a second byte order mark");
+    else if (after.startsWith(' ') || after.startsWith('\t'))
+        start = QStringLiteral("blanks");
+    else
+        return QString();
+    return QStringLiteral("line 1 runs on to the end of the file (%1) and starts with %2 after the byte order "
+                          "mark, so no line can be written before or after it. To save the settings, remove "
+                          "the %3 at the start of line 1, or %4")
+        .arg(mOpenQuoted ? QStringLiteral("a double quote on it is not closed")
+                         : QStringLiteral("it ends in a backslash, which joins the next line to it"),
+             start, start == QLatin1String("blanks") ? start : QStringLiteral("second byte order mark"),
+             mOpenQuoted ? QStringLiteral("close its double quote") : QStringLiteral("the backslash at its end"));
+}
+
 IniDocument::Change IniDocument::change(const QSettings::SettingsMap &values) const
 {
     const QSettings::SettingsMap old = this->values();
@@ -443,8 +471,11 @@ IniDocument::Change IniDocument::change(const QSettings::SettingsMap &values) co
             return result;
         }
         const QSettings::SettingsMap back = IniDocument(*result.bytes).values();
-        if (back == wanted)
+        if (back == wanted) {
+            if (!result.keptKeys.isEmpty())
+                result.noRoom = noRoomForNewLines();
             return result;
+        }
         QStringList differing;
         for (auto it = back.cbegin(); it != back.cend(); ++it) {
             if (!wanted.contains(it.key()) || wanted.value(it.key()) != it.value())

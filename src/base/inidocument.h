@@ -88,6 +88,11 @@ public:
         /// Keys that keep their lines as they were (or stay away) because
         /// no spelling of their new value or key reads back exactly.
         QStringList keptKeys;
+        /// Where keys were kept because the file has no room for a new line
+        /// (it ends inside its first line, whose key starts with blanks after
+        /// a byte order mark, so nothing can go before or after it): that
+        /// line, why, and what to do about it.
+        QString noRoom;
         /// Why there are no bytes.
         QString problem;
     };
@@ -98,12 +103,14 @@ public:
     /// loses its lines; a key respelt in its section is respelt on its line;
     /// a new key goes after the last setting of its section, a new section to
     /// the end. When the file ends inside a line, whatever would go after it
-    /// goes before it (followed by its section's header again where it is a
-    /// setting). New lines end as the file's first line does; a line end
-    /// never comes right after a lone CR as an LF that would make the two one
-    /// CR LF. Every value is checked to read back exactly: a key whose new
-    /// value or spelling would not keeps its old lines and is named in
-    /// keptKeys, and every other key is written.
+    /// goes before it: a new section before the header of that line's
+    /// section, so that the section stays whole ("[General]" follows the new
+    /// sections where that line is a setting with no header above it). New
+    /// lines end as the file's first line does; a line end never comes right
+    /// after a lone CR as an LF that would make the two one CR LF. Every
+    /// value is checked to read back exactly: a key whose new value or
+    /// spelling would not keeps its old lines and is named in keptKeys, and
+    /// every other key is written.
     Change change(const QSettings::SettingsMap &values) const;
     /// The bytes of change() when it wrote every key; nothing otherwise.
     std::optional<QByteArray> withValues(const QSettings::SettingsMap &values) const;
@@ -112,6 +119,8 @@ private:
     void splitLines();
     void parse();
     std::optional<QByteArray> build(const QSettings::SettingsMap &values) const;
+    /// Change::noRoom for this file; empty where new lines have room.
+    QString noRoomForNewLines() const;
 
     QByteArray mBytes;
     qsizetype mBodyStart = 0; ///< after a UTF-8 byte order mark
@@ -125,6 +134,7 @@ private:
     // The last line when the file ends inside it:
     qsizetype mOpenStart = -1; ///< its first byte
     bool mOpenIsSetting = false;
+    bool mOpenQuoted = false;  ///< a double quote is open at the end (else a backslash ends the file)
     int mOpenHeader = -1;      ///< its section's header (-1: none)
 };
 

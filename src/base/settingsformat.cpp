@@ -2,6 +2,7 @@
 
 #include "base/inidocument.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileDevice>
 #include <QFileInfo>
@@ -48,9 +49,12 @@ bool writeSettings(QIODevice &device, const QSettings::SettingsMap &map)
         leaveNote(name, note);
         return false;
     };
+    const QString linkProblem = settingsLinkProblem(name);
+    if (!linkProblem.isEmpty())
+        return failed(linkProblem);
     QByteArray current;
     QFile file(name);
-    if (file.exists()) {
+    if (QFileInfo::exists(name)) { // (not a link to a file yet to be made)
         if (!file.open(QIODevice::ReadOnly))
             return failed(QStringLiteral("the file could not be read (%1)").arg(file.errorString()));
         current = file.readAll();
@@ -60,16 +64,64 @@ bool writeSettings(QIODevice &device, const QSettings::SettingsMap &map)
     const IniDocument::Change change = IniDocument(current).change(map);
     if (!change.bytes)
         return failed(change.problem);
-    if (device.write(*change.bytes) != change.bytes->size())
-        return failed(QStringLiteral("the new file could not be written (%1)").arg(device.errorString()));
+    // Every byte is out in the new file before it may take the old one's
+    // place: a file cut short by a full disk is never put there.
+    const QString writeError = writeWhole(device, *change.bytes);
+    if (!writeError.isEmpty())
+        return failed(QStringLiteral("the new file could not be written (%1)").arg(writeError));
     note.written = true;
     note.bytes = *change.bytes;
     note.keptKeys = change.keptKeys;
+    note.noRoom = change.noRoom;
+    note.unchanged = *change.bytes == current;
     leaveNote(name, note);
     return true;
 }
 
 } // namespace
+
+QString settingsLinkProblem(const QString &fileName)
+{
+    QFileInfo file(fileName);
+    if (!file.isSymLink() || file.exists())
+        return QString();
+    // Followed as a save follows it.
+    const QString link = QDir::toNativeSeparators(file.absoluteFilePath());
+    int depth = 128;
+    while (--depth > 0 && file.isSymLink())
+        file.setFile(file.symLinkTarget());
+    if (depth == 0)
+        return QStringLiteral("%1 is a symbolic link that leads back to itself").arg(link);
+    if (!QFileInfo(file.absolutePath()).isDir()) {
+        return QStringLiteral("%1 is a symbolic link that points nowhere: its target %2 is in a folder that does not "
+                              "exist")
+            .arg(link, QDir::toNativeSeparators(file.absoluteFilePath()));
+    }
+    return QString();
+}
+
+QString writeWhole(QIODevice &device, QByteArrayView bytes)
+{
+    // A write that stops part way leaves no reason ("Unknown error"); the
+    // next one, which writes nothing, has the system's.
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const qint64 n = device.write(bytes.data() + done, bytes.size() - done);
+        if (n <= 0)
+            return device.errorString();
+        done += n;
+    }
+    auto *file = qobject_cast<QFileDevice *>(&device);
+    if (!file)
+        return QString();
+    for (qint64 left = file->bytesToWrite(); !file->flush();) {
+        const qint64 now = file->bytesToWrite();
+        if (now >= left || now == 0)
+            return file->errorString();
+        left = now;
+    }
+    return QString();
+}
 
 QSettings::Format settingsFileFormat()
 {

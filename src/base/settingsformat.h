@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
+#include <QIODevice>
 #include <QSettings>
 #include <QStringList>
 
@@ -20,8 +22,24 @@ struct SettingsWriteNote
     bool written = false;  ///< the new file was handed over whole (as bytes)
     QByteArray bytes;      ///< the new file
     QStringList keptKeys;  ///< keys that kept their stored values; every other one was written
+    /// With keptKeys: the line that leaves no room for new lines, and what to
+    /// do (IniDocument::Change::noRoom); empty when the values were to blame.
+    QString noRoom;
+    bool unchanged = false; ///< the new file is the old one: nothing of the change was made
     QString problem;       ///< when nothing was written: why, naming the line or key where one is to blame
 };
+
+/// Where \a fileName is a symbolic link that a save can't write through:
+/// the link, named, and why (it points nowhere, or leads back to itself).
+/// Empty for a file that is no link, and for a link that leads to a file or
+/// to a place in a folder that exists (a save makes the file there).
+QString settingsLinkProblem(const QString &fileName);
+
+/// Writes \a bytes to \a device and pushes them out of its buffer to the
+/// file. Empty when every byte went out; otherwise the system's reason
+/// ("No space left on device"), found by trying again where a write stopped
+/// part way (such a write gives no reason of its own).
+QString writeWhole(QIODevice &device, QByteArrayView bytes);
 
 /// Takes the note of the last write of \a fileName, if there was one since
 /// the last take.

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 
 namespace veltrio {
 
@@ -108,10 +109,18 @@ SettingsStore::Written SettingsStore::readAsWritten(const QString &section, cons
 
 namespace {
 
-/// Why a file QSettings could not write at all (it says no more than that).
-QString whyNotWritten(const QString &fileName)
+/// Why the file could not be written or put in its place, where QSettings
+/// says no more than that it failed: what stands in the way, else the
+/// system's reason from writing \a bytes beside the file as a save does
+/// (never put in its place).
+QString whyNotWritten(const QString &fileName, const QByteArray &bytes)
 {
-    const QFileInfo file(fileName);
+    const QString linkProblem = settingsLinkProblem(fileName);
+    if (!linkProblem.isEmpty())
+        return linkProblem;
+    QFileInfo file(fileName);
+    for (int depth = 0; depth < 128 && file.isSymLink(); ++depth) // a save writes where the link leads
+        file.setFile(file.symLinkTarget());
     const QFileInfo folder(file.absolutePath());
     if (!folder.exists())
         return QStringLiteral("the folder %1 could not be created").arg(QDir::toNativeSeparators(folder.filePath()));
@@ -123,7 +132,14 @@ QString whyNotWritten(const QString &fileName)
         return QStringLiteral("the file is read-only");
     if (!folder.isWritable())
         return QStringLiteral("the folder %1 is not writable").arg(QDir::toNativeSeparators(folder.filePath()));
-    return QStringLiteral("the new file could not be stored in its place (the disk may be full)");
+    QSaveFile probe(fileName);
+    if (!probe.open(QIODevice::WriteOnly))
+        return QStringLiteral("the new file could not be made (%1)").arg(probe.errorString());
+    const QString error = writeWhole(probe, bytes);
+    probe.cancelWriting();
+    if (!error.isEmpty())
+        return QStringLiteral("the new file could not be written (%1)").arg(error);
+    return QStringLiteral("the new file could not be put in the place of the old one");
 }
 
 QString keyList(const QStringList &keys)
@@ -156,7 +172,7 @@ bool SettingsStore::sync()
         for (auto it = mPending.cbegin(); it != mPending.cend(); ++it) {
             const bool there = it.value() ? onDisk.value(it.key()) == QVariant(*it.value()) : !onDisk.contains(it.key());
             if (!there) {
-                mProblem = whyNotWritten(fileName());
+                mProblem = whyNotWritten(fileName(), QByteArray());
                 return false;
             }
         }
@@ -169,15 +185,23 @@ bool SettingsStore::sync()
     }
     QFile file(fileName());
     if (!file.open(QIODevice::ReadOnly) || file.readAll() != note->bytes) {
-        mProblem = whyNotWritten(fileName());
+        mProblem = whyNotWritten(fileName(), note->bytes);
         return false;
     }
     mPending.clear();
     if (!note->keptKeys.isEmpty()) {
         mKeptKeys = note->keptKeys;
-        mProblem = QStringLiteral("%1 kept the stored value, as the new one cannot be written so that it "
-                                  "reads back exactly; every other setting was saved")
-                       .arg(keyList(note->keptKeys));
+        if (!note->noRoom.isEmpty()) {
+            mProblem = (note->unchanged ? QStringLiteral("nothing was saved, because %1")
+                                        : QStringLiteral("no setting new to the file was saved, because %1"))
+                           .arg(note->noRoom);
+        } else {
+            mProblem = QStringLiteral("%1 kept the stored value, as the new one cannot be written so that it "
+                                      "reads back exactly")
+                           .arg(keyList(note->keptKeys));
+            if (!note->unchanged)
+                mProblem += QStringLiteral("; every other setting was saved");
+        }
         return false;
     }
     return true;

@@ -11,6 +11,7 @@ namespace veltrio {
 namespace {
 
 using State = WrittenValue::State;
+using Fix = WrittenValue::Fix;
 
 bool isBlank(QChar c)
 {
@@ -29,7 +30,11 @@ WrittenValue unreadable(const QString &reason, bool aboutTheLine)
 /// The value of one line's text after "=", read as described at read().
 WrittenValue parseWritten(const QString &text)
 {
-    auto refused = [](const QString &reason) { return unreadable(reason, false); };
+    auto refused = [](const QString &reason, Fix fix) {
+        WrittenValue out = unreadable(reason, false);
+        out.fix = fix;
+        return out;
+    };
     qsizetype i = 0;
     while (i < text.size() && isBlank(text.at(i)))
         ++i;
@@ -37,24 +42,24 @@ WrittenValue parseWritten(const QString &text)
     if (quoted)
         ++i;
     else if (i > 0 || (!text.isEmpty() && isBlank(text.back())))
-        return refused(QStringLiteral("it starts or ends with a blank"));
+        return refused(QStringLiteral("it starts or ends with a blank"), Fix::Quote);
     QString value;
     bool closed = false;
     for (; i < text.size(); ++i) {
         const QChar c = text.at(i);
         if (c.unicode() < 0x20 || c.unicode() == 0x7F)
-            return refused(QStringLiteral("it holds a control character"));
+            return refused(QStringLiteral("it holds a control character"), Fix::Remove);
         if (c == QLatin1Char('\\')) {
             const QChar next = i + 1 < text.size() ? text.at(i + 1) : QChar();
             if (next != QLatin1Char('\\') && next != QLatin1Char('"'))
-                return refused(QStringLiteral("a backslash in it is followed by neither \\ nor \""));
+                return refused(QStringLiteral("a backslash in it is followed by neither \\ nor \""), Fix::Escape);
             value += next;
             ++i;
             continue;
         }
         if (c == QLatin1Char('"')) {
             if (!quoted)
-                return refused(QStringLiteral("it holds a double quote that is not written as \\\""));
+                return refused(QStringLiteral("it holds a double quote that is not written as \\\""), Fix::Escape);
             closed = true;
             break;
         }
@@ -62,20 +67,20 @@ WrittenValue parseWritten(const QString &text)
     }
     if (quoted) {
         if (!closed)
-            return refused(QStringLiteral("its closing double quote is missing"));
+            return refused(QStringLiteral("its closing double quote is missing"), Fix::CloseQuote);
         for (++i; i < text.size(); ++i) {
             if (!isBlank(text.at(i)))
-                return refused(QStringLiteral("there is more after its closing double quote"));
+                return refused(QStringLiteral("there is more after its closing double quote"), Fix::Escape);
         }
     }
     // Readers drop U+FEFF (a byte order mark) at the start of a value.
     if (value.startsWith(QChar(0xFEFF)))
-        return refused(QStringLiteral("it starts with U+FEFF (a byte order mark), which is read as nothing"));
+        return refused(QStringLiteral("it starts with U+FEFF (a byte order mark), which is read as nothing"), Fix::Remove);
     // The file has a leading "@" written twice; one alone would start a type name.
     if (value.startsWith(QLatin1String("@@")))
         value.remove(0, 1);
     else if (value.startsWith(QLatin1Char('@')))
-        return refused(QStringLiteral("it starts with a single @ (write @@ for a leading @)"));
+        return refused(QStringLiteral("it starts with a single @ (write @@ for a leading @)"), Fix::None);
     WrittenValue out;
     out.state = State::Exact;
     out.value = value;

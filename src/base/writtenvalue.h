@@ -11,12 +11,23 @@ class IniDocument;
 struct WrittenValue
 {
     enum class State { Absent, Exact, Unreadable };
+    /// Unreadable: what makes the value readable, as far as the way it is
+    /// written is to blame.
+    enum class Fix
+    {
+        None,       ///< the reason says it, or it is about the line
+        Quote,      ///< write it between double quotes (it has none)
+        Escape,     ///< write \" for a double quote and \\ for a backslash in it
+        CloseQuote, ///< end it with the double quote it opens with
+        Remove,     ///< a character no value can be written with at its place: leave it out
+    };
     State state = State::Absent;
     QString value;  ///< Exact: the value
     QString reason; ///< Unreadable: why, naming the line, e.g. "it starts or ends with a blank (line 4)"
     /// Unreadable: the reason is where or how the line stands in the file
     /// (its spelling, its line end, another line), not how the value is written.
     bool aboutTheLine = false;
+    Fix fix = Fix::None;
     int line = 0; ///< the line it is on (from 1); 0 when none is meant
 
     /// Reads \a key of \a section from its line in \a doc. The line is the

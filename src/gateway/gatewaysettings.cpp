@@ -41,7 +41,7 @@ GatewaySettings GatewaySettings::read(SettingsStore *store, QStringList *badKeys
 
     const SettingsStore::Written password = store->readAsWritten(section, QString::fromLatin1(kPasswordKey));
     QString reason = password.reason;
-    bool aboutTheLine = password.aboutTheLine;
+    const WrittenValue::Fix fix = password.fix;
     if (password.state == SettingsStore::Written::State::Exact) {
         const bool latin1 = std::all_of(password.value.begin(), password.value.end(),
                                         [](QChar c) { return c.unicode() < 256; });
@@ -57,7 +57,7 @@ GatewaySettings GatewaySettings::read(SettingsStore *store, QStringList *badKeys
     if (!reason.isEmpty()) {
         s.password.clear();
         s.passwordProblem = gatewaytexts::passwordUnusable(QString::fromLatin1(kPasswordKey), section,
-                                                           store->fileName(), reason, aboutTheLine);
+                                                           store->fileName(), reason, fix);
     }
     return s;
 }

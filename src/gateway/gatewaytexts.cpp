@@ -29,15 +29,29 @@ QString saveFailed(const QString &gatewayAnswer)
 }
 
 QString passwordUnusable(const QString &key, const QString &section, const QString &file, const QString &reason,
-                         bool aboutTheLine)
+                         WrittenValue::Fix fix)
 {
     QString text = QStringLiteral("The setting \"%1\" in section \"%2\" of %3 cannot be used as it is written: "
                                   "%4.\r\nNothing was sent to the Lanquay.")
                        .arg(key, section, file, reason);
-    if (!aboutTheLine) {
+    switch (fix) {
+    case WrittenValue::Fix::None:
+        break;
+    case WrittenValue::Fix::Quote:
         text += QStringLiteral(" Write the password between double quotes, with \\\" for a double quote and \\\\ "
                                "for a backslash in it, for example %1=\"my;pass, word\".")
                     .arg(key);
+        break;
+    case WrittenValue::Fix::Escape:
+        text += QStringLiteral(" In the password, write \\\" for a double quote and \\\\ for a backslash.");
+        break;
+    case WrittenValue::Fix::CloseQuote:
+        text += QStringLiteral(" End the password with a double quote, and write \\\" for a double quote and \\\\ "
+                               "for a backslash in it.");
+        break;
+    case WrittenValue::Fix::Remove:
+        text += QStringLiteral(" Leave that character out of the password.");
+        break;
     }
     return text;
 }

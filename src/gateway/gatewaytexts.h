@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/writtenvalue.h"
 #include "gateway/gatewayrecord.h"
 
 #include <QString>
@@ -26,11 +27,10 @@ QString searchFailed(int code, const QString &reason);
 /// sure ..." and, when the gateway said why, a line with its answer.
 QString saveFailed(const QString &gatewayAnswer);
 /// A password setting that is not used: \a reason says what is wrong with
-/// the line of \a key in \a section of \a file. Unless the reason is
-/// \a aboutTheLine (its spelling, its line end, another line), it is
-/// followed by how to write such a password.
+/// the line of \a key in \a section of \a file, and \a fix what to do about
+/// the way the password is written (nothing where the reason says it).
 QString passwordUnusable(const QString &key, const QString &section, const QString &file, const QString &reason,
-                         bool aboutTheLine = false);
+                         WrittenValue::Fix fix = WrittenValue::Fix::None);
 /// A restart the gateway refused: the new settings are not in effect, and
 /// a line with its answer when it gave one.
 QString rebootRefused(const QString &gatewayAnswer);

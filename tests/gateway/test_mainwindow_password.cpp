@@ -23,6 +23,7 @@
 
 using namespace veltrio;
 using veltrio::test::child;
+using Fix = veltrio::WrittenValue::Fix;
 
 namespace {
 
@@ -128,29 +129,29 @@ TEST(MainWindowGatewayPassword, ARefusedLineOutlivesEveryWriteAndEverySaveRefuse
         QByteArray lines;   ///< from line 5 of the file
         QByteArray more;    ///< after them
         QString reason;
-        bool aboutTheLine;
+        Fix fix;
     };
     const Case cases[] = {
         {"blanks at both ends", "DevicePassword= spaced pw \r\n", {},
-         QStringLiteral("it starts or ends with a blank (line 5)"), false},
+         QStringLiteral("it starts or ends with a blank (line 5)"), Fix::Quote},
         {"blanks at both ends, ports bound before", "DevicePassword= spaced pw \r\n",
          "[Ports]\r\nCOM3=/dev/veltrio-test-absent-3\r\n", QStringLiteral("it starts or ends with a blank (line 5)"),
-         false},
+         Fix::Quote},
         {"a backslash at the end", "DevicePassword=ab\\\r\nNote=x\r\n", {},
-         QStringLiteral("line 5 ends in a backslash, which joins the next line to it"), true},
+         QStringLiteral("line 5 ends in a backslash, which joins the next line to it"), Fix::None},
         {"written twice", "DevicePassword=one\r\nDevicePassword=two\r\n", "[Ports]\r\n",
-         QStringLiteral("it is written more than once, on lines 5 and 6"), true},
+         QStringLiteral("it is written more than once, on lines 5 and 6"), Fix::None},
         {"spelt with an escape", "Device%50assword=real\r\n", {},
          QStringLiteral("line 5 has it as \"Device%50assword\" in section \"[Gateway]\"; write it as "
                         "DevicePassword in section [Gateway]"),
-         true},
+         Fix::None},
         {"its section in another case", "[gateway]\r\nDevicePassword=real\r\n", {},
          QStringLiteral("line 6 has it as \"DevicePassword\" in section \"[gateway]\"; write it as "
                         "DevicePassword in section [Gateway]"),
-         true},
-        {"not UTF-8", "DevicePassword=@@\xD6\r\n", {}, QStringLiteral("line 5 is not valid UTF-8"), true},
+         Fix::None},
+        {"not UTF-8", "DevicePassword=@@\xD6\r\n", {}, QStringLiteral("line 5 is not valid UTF-8"), Fix::None},
         {"a lone CR before it", "Note=x\rDevicePassword=real\r\n", {},
-         QStringLiteral("line 5 ends in a lone CR (carriage return) where a line ends in LF or CR LF"), true},
+         QStringLiteral("line 5 ends in a lone CR (carriage return) where a line ends in LF or CR LF"), Fix::None},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -168,7 +169,7 @@ TEST(MainWindowGatewayPassword, ARefusedLineOutlivesEveryWriteAndEverySaveRefuse
         }
         const QString refused = gatewaytexts::passwordUnusable(QStringLiteral("DevicePassword"),
                                                                QStringLiteral("Gateway"), file, c.reason,
-                                                               c.aboutTheLine);
+                                                               c.fix);
         for (int runNumber = 1; runNumber <= 2; ++runNumber) {
             SCOPED_TRACE(runNumber);
             ProgramRun run(file);

@@ -17,6 +17,7 @@ using namespace veltrio;
 using veltrio::test::GatewayWindow;
 using veltrio::test::macOf;
 using veltrio::test::simGateway;
+using Fix = veltrio::WrittenValue::Fix;
 
 namespace {
 
@@ -388,19 +389,19 @@ TEST(NetworkParameters, APasswordWrittenByHandIsSentExactlyAsWrittenOrRefused)
         QByteArray line; ///< line 4 of the file, after the section and the two keys of the test
         QByteArray sent;  ///< what goes onto the wire; empty: refused
         const char *reason;
-        bool aboutTheLine;
+        Fix fix;
     };
     const Case cases[] = {
-        {"DevicePassword=ab,cd", "ab,cd", nullptr, false},
-        {"DevicePassword=a;b", "a;b", nullptr, false},
-        {"DevicePassword=\" my pass \"", " my pass ", nullptr, false},
-        {"DevicePassword= ab ", {}, "it starts or ends with a blank (line 4)", false},
-        {"DevicePassword=ab\r\ndevicepassword=cd", {}, "it is written more than once, on lines 4 and 5", true},
-        {"DevicePassword=" + QByteArray(256, 'p'), {}, "it is longer than 255 characters (line 4)", false},
+        {"DevicePassword=ab,cd", "ab,cd", nullptr, Fix::None},
+        {"DevicePassword=a;b", "a;b", nullptr, Fix::None},
+        {"DevicePassword=\" my pass \"", " my pass ", nullptr, Fix::None},
+        {"DevicePassword= ab ", {}, "it starts or ends with a blank (line 4)", Fix::Quote},
+        {"DevicePassword=ab\r\ndevicepassword=cd", {}, "it is written more than once, on lines 4 and 5", Fix::None},
+        {"DevicePassword=" + QByteArray(256, 'p'), {}, "it is longer than 255 characters (line 4)", Fix::None},
         {"devicepassword=ab", {},
          "line 4 has it as \"devicepassword\" in section \"[Gateway]\"; write it as DevicePassword in section "
          "[Gateway]",
-         true},
+         Fix::None},
     };
     for (const Case &c : cases) {
         GatewayWindow w;
@@ -415,7 +416,7 @@ TEST(NetworkParameters, APasswordWrittenByHandIsSentExactlyAsWrittenOrRefused)
             EXPECT_EQ(w.messages.texts,
                       QStringList{gatewaytexts::passwordUnusable(QStringLiteral("DevicePassword"),
                                                                  QStringLiteral("Gateway"), w.settings.fileName(),
-                                                                 QString::fromLatin1(c.reason), c.aboutTheLine)})
+                                                                 QString::fromLatin1(c.reason), c.fix)})
                 << c.line.toStdString();
             EXPECT_TRUE(w.gateways.sim.received.isEmpty()) << c.line.toStdString();
             continue;
@@ -423,5 +424,51 @@ TEST(NetworkParameters, APasswordWrittenByHandIsSentExactlyAsWrittenOrRefused)
         EXPECT_EQ(w.messages.texts, QStringList{text(gatewaytexts::kUpdated)}) << c.line.toStdString();
         ASSERT_EQ(w.gateways.sim.requestTypes, (QList<int>{3, 7, 5, 1})) << c.line.toStdString();
         EXPECT_TRUE(w.gateways.sim.received[0].endsWith(char(c.sent.size()) + c.sent)) << c.line.toStdString();
+    }
+}
+
+// A password the program refuses is followed by advice that fits the way it
+// is written: double quotes only where it has none and they would help, and
+// no advice on the writing where the writing is not to blame.
+TEST(NetworkParameters, ARefusedPasswordGetsAdviceThatFitsTheWayItIsWritten)
+{
+    const QString quote = QStringLiteral(" Write the password between double quotes, with \\\" for a double quote and "
+                                         "\\\\ for a backslash in it, for example DevicePassword=\"my;pass, word\".");
+    const QString escape = QStringLiteral(" In the password, write \\\" for a double quote and \\\\ for a backslash.");
+    const QString remove = QStringLiteral(" Leave that character out of the password.");
+    struct Case
+    {
+        QByteArray line; ///< line 4 of the file
+        QString advice;  ///< after "Nothing was sent to the Lanquay."
+    };
+    const Case cases[] = {
+        {"DevicePassword=\"\xEF\xBB\xBF" "abc\"", remove},
+        {"DevicePassword=\xEF\xBB\xBF" "abc", remove},
+        {"DevicePassword= \"\xEF\xBB\xBF\"", remove},
+        {"DevicePassword=\"a\tb\"", remove},
+        {"DevicePassword=\"ab", {}}, // it runs on into the next line: the line is to blame
+        {"DevicePassword=\"ab\"c", escape},
+        {"DevicePassword=\"a\\tb\"", escape},
+        {"DevicePassword=C:\\temp", escape},
+        {"DevicePassword=a\"b\"c", escape},
+        {"DevicePassword= ab ", quote},
+        {"DevicePassword=@ab", {}},
+        {"DevicePassword=\"\xE2\x82\xAC\"", {}},
+        {"DevicePassword=" + QByteArray(256, 'p'), {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.line.constData());
+        GatewayWindow w;
+        handWrite(w, c.line);
+        openFor(w, 0, 0);
+        w.gateways.sim.received.clear();
+        w.messages.texts.clear();
+        w.get<QPushButton>("cmdUpdateSettings", w.dialog())->click();
+        ASSERT_EQ(w.messages.texts.size(), 1);
+        const QString said = w.messages.texts.first();
+        const QString sent = QStringLiteral("\r\nNothing was sent to the Lanquay.");
+        ASSERT_TRUE(said.contains(sent)) << said.toStdString();
+        EXPECT_EQ(said.mid(said.indexOf(sent) + sent.size()), c.advice) << said.toStdString();
+        EXPECT_TRUE(w.gateways.sim.received.isEmpty());
     }
 }

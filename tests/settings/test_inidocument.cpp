@@ -5,7 +5,10 @@
 #include "base/inicodec.h"
 #include "base/inidocument.h"
 
+#include <QSet>
 #include <QSize>
+
+#include <algorithm>
 
 using namespace veltrio;
 using namespace veltrio::test;
@@ -93,6 +96,60 @@ QList<QByteArray> linesOf(const QByteArray &bytes)
     return lines;
 }
 
+/// Where \a out, the change of \a bytes to \a after, put its new sections,
+/// where the file ends inside a setting: before the header of that
+/// setting's section, which comes through whole and last when nothing in it
+/// changes; a header is written again only for such a setting with no
+/// header above it. Empty when so, else what is wrong.
+std::string misplaced(const QByteArray &bytes, const QSettings::SettingsMap &after, const QByteArray &out)
+{
+    const IniDocument doc(bytes);
+    const QSettings::SettingsMap before = doc.values();
+    auto sectionOf = [](const QString &key) {
+        const qsizetype slash = key.indexOf(QLatin1Char('/'));
+        return slash < 0 ? QString() : key.left(slash);
+    };
+    // Sections that have no place in the file yet.
+    QSet<QString> newSections;
+    for (auto it = after.cbegin(); it != after.cend(); ++it) {
+        if (before.contains(it.key()))
+            continue;
+        const QString section = sectionOf(it.key());
+        const QString prefix = section.isEmpty() ? QString() : section + QLatin1Char('/');
+        bool placed = std::any_of(doc.headers().cbegin(), doc.headers().cend(),
+                                  [&](const IniDocument::Header &h) { return h.prefix == prefix; });
+        if (section.isEmpty())
+            placed = placed || std::any_of(doc.entries().cbegin(), doc.entries().cend(),
+                                           [](const IniDocument::Entry &e) { return e.header < 0; });
+        if (!placed)
+            newSections << section;
+    }
+    const bool endsInSetting = doc.endsInsideALine() && !doc.entries().isEmpty()
+                               && doc.entries().last().end == bytes.size();
+    const bool headerless = endsInSetting && doc.entries().last().header < 0;
+    const qsizetype allowed = doc.headers().size() + newSections.size() + (headerless && !newSections.isEmpty() ? 1 : 0);
+    if (IniDocument(out).headers().size() > allowed)
+        return "a header written again";
+    if (!endsInSetting || headerless)
+        return {};
+
+    // That setting's section from its header on, if nothing in it changes.
+    const IniDocument::Header &header = doc.headers().at(doc.entries().last().header);
+    const qsizetype from = qMax(doc.lineStart(doc.lineAt(header.start)), qsizetype(bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0));
+    for (const IniDocument::Entry &e : doc.entries()) {
+        if (e.start >= from && (!after.contains(e.key) || after.value(e.key) != before.value(e.key)))
+            return {};
+    }
+    for (auto it = after.cbegin(); it != after.cend(); ++it) {
+        const bool inIt = header.prefix.isEmpty() ? !it.key().contains(QLatin1Char('/')) : it.key().startsWith(header.prefix);
+        if (!before.contains(it.key()) && inIt)
+            return {};
+    }
+    if (!out.endsWith(bytes.mid(from)))
+        return "the section the file ends in is not whole and last";
+    return {};
+}
+
 } // namespace
 
 TEST(IniDocument, AChangeTouchesOnlyTheLinesOfTheKeysThatChange)
@@ -144,6 +201,20 @@ TEST(IniDocument, AChangeTouchesOnlyTheLinesOfTheKeysThatChange)
         const QByteArray out = *change.bytes;
         EXPECT_EQ(IniDocument(out).values(), after) << show(bytes) << "\n->\n" << show(out);
         EXPECT_EQ(qtReads(out), lookedUp(after)) << show(bytes) << "\n->\n" << show(out);
+        EXPECT_EQ(misplaced(bytes, after, out), "") << show(bytes) << "\n->\n" << show(out);
+
+        // And the next write, which adds sections again.
+        QSettings::SettingsMap next = after;
+        next.insert(QStringLiteral("Load Files/PingName%1").arg(round), make.text(true));
+        next.insert(QStringLiteral("Options%1/x").arg(make.pick(2)), make.text(true));
+        const IniDocument::Change again = IniDocument(out).change(next);
+        ASSERT_TRUE(again.bytes && (again.keptKeys.isEmpty() || hasNoRoomAtAll(IniDocument(out))))
+            << show(out) << "\n" << show(next);
+        if (again.keptKeys.isEmpty()) {
+            EXPECT_EQ(misplaced(out, next, *again.bytes), "")
+                << show(bytes) << "\n->\n" << show(out) << "\n->\n" << show(*again.bytes);
+            EXPECT_EQ(qtReads(*again.bytes), lookedUp(next)) << show(*again.bytes);
+        }
 
         // Every line but those of the keys that changed comes through byte
         // for byte, its line end included, and in its order (new lines may
@@ -326,7 +397,9 @@ TEST(IniDocument, AKeyReachedFromTwoSectionsIsReadAsQtReadsIt)
 }
 
 // A file that ends inside a setting (a backslash or an open double quote at
-// its very end) and has no section header takes new sections before it.
+// its very end) takes new sections before the header of that setting's
+// section, which stays whole; with no header above it, before the setting,
+// and "[General]" after them.
 TEST(IniDocument, AFileEndingInsideASettingTakesNewLinesBeforeIt)
 {
     struct Case
@@ -339,7 +412,15 @@ TEST(IniDocument, AFileEndingInsideASettingTakesNewLinesBeforeIt)
         {"\xEF\xBB\xBF" "Folder=\"C:\\temp", "\xEF\xBB\xBF" "[Settings]\nSaveExit=1\n\n[General]\nFolder=\"C:\\temp"},
         {"[Settings]\r\nX=1\r\n[A]\\", "[Settings]\r\nX=1\r\nSaveExit=1\r\n[A]\\"},
         {"[Settings]\\", "[Settings]\nSaveExit=1\n\n[Settings]\\"},
-        {"[T]\nFolder=C:\\temp\\", "[T]\n[Settings]\nSaveExit=1\n\n[T]\nFolder=C:\\temp\\"},
+        {"[T]\nFolder=C:\\temp\\", "[Settings]\nSaveExit=1\n\n[T]\nFolder=C:\\temp\\"},
+        {"[Gateway]\nDiscoveryPort=2362\nDevicePassword=ab\\\n",
+         "[Settings]\nSaveExit=1\n\n[Gateway]\nDiscoveryPort=2362\nDevicePassword=ab\\\n"},
+        {"; mine\r\n[A]\r\nX=1\r\n[T]\r\nY=\"open", "; mine\r\n[A]\r\nX=1\r\n[Settings]\r\nSaveExit=1\r\n\r\n[T]\r\nY=\"open"},
+        {"\xEF\xBB\xBF" "[T]\nFolder=C:\\temp\\", "\xEF\xBB\xBF" "[Settings]\nSaveExit=1\n\n[T]\nFolder=C:\\temp\\"},
+        // Written once already: its "[General]" is not written again.
+        {"[Settings]\nX=1\n\n[General]\nFolder=C:\\temp\\", "[Settings]\nX=1\nSaveExit=1\n\n[General]\nFolder=C:\\temp\\"},
+        {"[Ports]\nCOM1=/dev/a\n\n[General]\nFolder=C:\\temp\\",
+         "[Ports]\nCOM1=/dev/a\n\n[Settings]\nSaveExit=1\n\n[General]\nFolder=C:\\temp\\"},
         {"note\\", "[Settings]\nSaveExit=1\n\nnote\\"},
     };
     for (const Case &c : cases) {

@@ -3,6 +3,7 @@
 #include "inifiles.h"
 
 #include "base/inidocument.h"
+#include "base/settingsformat.h"
 #include "base/settingsstore.h"
 #include "support/testutil.h"
 
@@ -12,6 +13,9 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/resource.h>
 
 using namespace veltrio;
 using State = SettingsStore::Written::State;
@@ -86,6 +90,41 @@ TEST(SettingsStore, ValuesAreReadExactlyAsWrittenOrRefused)
     QTemporaryDir dir;
     SettingsStore absent(handWritten(dir, "[Gateway]\r\nX=1\r\n"));
     EXPECT_EQ(absent.readAsWritten(kSection, kKey).state, State::Absent);
+}
+
+// What a refused value is told to do fits the way it is written: double
+// quotes only for one that has none, and nothing where the line is to blame.
+TEST(SettingsStore, ARefusedValueIsToldWhatFitsTheWayItIsWritten)
+{
+    using Fix = SettingsStore::Written::Fix;
+    struct Case
+    {
+        QByteArray lines; ///< from line 2 of the file
+        Fix fix;
+        bool aboutTheLine;
+    };
+    const Case cases[] = {
+        {"DevicePassword= ab \r\n", Fix::Quote, false},
+        {"DevicePassword=\"ab\"c\r\n", Fix::Escape, false},
+        {"DevicePassword=a\"b\"\r\n", Fix::Escape, false},
+        {"DevicePassword=C:\\temp\r\n", Fix::Escape, false},
+        {"DevicePassword=\"a\\tb\"\r\n", Fix::Escape, false},
+        {"DevicePassword=\"ab", Fix::CloseQuote, false},
+        {"DevicePassword=\"\xEF\xBB\xBF" "ab\"\r\n", Fix::Remove, false},
+        {"DevicePassword=\xEF\xBB\xBF" "ab\r\n", Fix::Remove, false},
+        {"DevicePassword=\"a\x01" "b\"\r\n", Fix::Remove, false},
+        {"DevicePassword=@ab\r\n", Fix::None, false},
+        {"DevicePassword=\"ab\r\nX=1\r\n", Fix::None, true},
+        {"DevicePassword=ab\r\nDevicePassword=cd\r\n", Fix::None, true},
+    };
+    for (const Case &c : cases) {
+        QTemporaryDir dir;
+        SettingsStore store(handWritten(dir, "[Gateway]\r\n" + c.lines));
+        const SettingsStore::Written w = store.readAsWritten(kSection, kKey);
+        EXPECT_EQ(w.state, State::Unreadable) << c.lines.toStdString();
+        EXPECT_EQ(w.fix, c.fix) << c.lines.toStdString() << " " << w.reason.toStdString();
+        EXPECT_EQ(w.aboutTheLine, c.aboutTheLine) << c.lines.toStdString() << " " << w.reason.toStdString();
+    }
 }
 
 // The line as written is never rewritten: one the program can read is read
@@ -380,4 +419,122 @@ TEST(SettingsStore, AFileThatCantBeReplacedIsLeftAloneAndTheReasonIsNamed)
     EXPECT_FALSE(store.sync());
     EXPECT_EQ(store.syncProblem(), QStringLiteral("%1 is a folder, not a file").arg(path));
     EXPECT_TRUE(QFileInfo(path).isDir());
+}
+
+namespace {
+
+/// While it lives, no file of this process grows past \a bytes: a write
+/// stops part way there and the next one fails with the system's reason,
+/// as on a disk that fills up during a save.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        mSignal = std::signal(SIGXFSZ, SIG_IGN); // the write fails instead
+        getrlimit(RLIMIT_FSIZE, &mOld);
+        rlimit limit = mOld;
+        limit.rlim_cur = bytes;
+        mSet = setrlimit(RLIMIT_FSIZE, &limit) == 0;
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &mOld);
+        std::signal(SIGXFSZ, mSignal);
+    }
+    bool isSet() const { return mSet; }
+
+private:
+    rlimit mOld{};
+    void (*mSignal)(int) = nullptr;
+    bool mSet = false;
+};
+
+} // namespace
+
+// A save that runs out of room part way leaves the old file whole, and the
+// message gives the system's reason, not "Unknown error" nor a guess.
+// New files that the writer holds in its buffer and that it writes at once.
+TEST(SettingsStore, ASaveThatRunsOutOfRoomLeavesTheOldFileAndGivesTheSystemsReason)
+{
+    for (int size : {3000, 40000}) {
+        SCOPED_TRACE(size);
+        QTemporaryDir dir;
+        const QByteArray before = "; mine\r\n[Settings]\r\nSaveExit=1\r\n";
+        const QString path = handWritten(dir, before);
+        SettingsStore store(path);
+        store.write(QStringLiteral("Settings"), QStringLiteral("PingName"), QString(size, QLatin1Char('x')));
+        bool synced = true;
+        {
+            FileSizeLimit limit(1024);
+            ASSERT_TRUE(limit.isSet());
+            synced = store.sync();
+        }
+        EXPECT_FALSE(synced);
+        EXPECT_EQ(store.syncProblem(), QStringLiteral("the new file could not be written (File too large)"));
+        EXPECT_EQ(test::fileBytes(path), before);
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System),
+                  QStringList{QFileInfo(path).fileName()});
+
+        // With room again, the next save writes it.
+        store.write(QStringLiteral("Settings"), QStringLiteral("SaveExit"), QStringLiteral("0"));
+        EXPECT_TRUE(store.sync()) << store.syncProblem().toStdString();
+        EXPECT_EQ(SettingsStore(path).read(QStringLiteral("Settings"), QStringLiteral("PingName")).size(), size);
+    }
+}
+
+// The writer's own reason where the disk is full.
+TEST(SettingsStore, AWriteToAFullDiskGivesTheSystemsReason)
+{
+    QFile full(QStringLiteral("/dev/full"));
+    if (!full.open(QIODevice::WriteOnly))
+        GTEST_SKIP() << "no /dev/full";
+    for (int size : {100, 40000})
+        EXPECT_EQ(writeWhole(full, QByteArray(size, 'x')), QStringLiteral("No space left on device")) << size;
+}
+
+// A settings file that is a symbolic link to a place that does not exist is
+// named as such; one whose target is yet to be made in a folder that exists
+// is saved there, and stays a link.
+TEST(SettingsStore, ALinkThatPointsNowhereIsNamed)
+{
+    QTemporaryDir dir;
+    const QString missing = dir.filePath(QStringLiteral("gone/Veltrio OEM.exe.ini"));
+    struct Case
+    {
+        const char *what;
+        QString link;
+        QString target; ///< what the link holds
+        QString said;   ///< the reason; empty: saved
+        QByteArray saved; ///< then what the target holds
+    };
+    const QString link = dir.filePath(QStringLiteral("link.ini"));
+    const QString chain = dir.filePath(QStringLiteral("chain.ini"));
+    const QString loop = dir.filePath(QStringLiteral("loop.ini"));
+    const QString nowhere = QStringLiteral("%1 is a symbolic link that points nowhere: its target %2 is in a folder "
+                                           "that does not exist");
+    const Case cases[] = {
+        {"to a missing folder", link, missing, nowhere.arg(link, missing), {}},
+        {"written as a relative path", link, QStringLiteral("gone/Veltrio OEM.exe.ini"), nowhere.arg(link, missing), {}},
+        {"through another link", chain, link, nowhere.arg(chain, missing), {}},
+        {"to itself", loop, loop, QStringLiteral("%1 is a symbolic link that leads back to itself").arg(loop), {}},
+        {"to a file yet to be made", dir.filePath(QStringLiteral("new.ini")), dir.filePath(QStringLiteral("made.ini")),
+         QString(), "[Settings]\nSaveExit=1\n"},
+        {"to a file", dir.filePath(QStringLiteral("old.ini")), handWritten(dir, "; mine\r\n[Settings]\r\nX=1\r\n"),
+         QString(), "; mine\r\n[Settings]\r\nX=1\r\nSaveExit=1\r\n"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(c.link);
+        ASSERT_TRUE(QFile::link(c.target, c.link));
+        SettingsStore store(c.link);
+        store.write(QStringLiteral("Settings"), QStringLiteral("SaveExit"), QStringLiteral("1"));
+        EXPECT_EQ(store.sync(), c.said.isEmpty());
+        EXPECT_EQ(store.syncProblem(), c.said);
+        EXPECT_TRUE(QFileInfo(c.link).isSymLink());
+        if (c.said.isEmpty()) {
+            EXPECT_EQ(test::fileBytes(c.target), c.saved);
+        }
+    }
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("gone"))));
 }

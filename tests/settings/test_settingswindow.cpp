@@ -1,5 +1,8 @@
 // The settings, the product list and the tab switch on the real main window.
+#include "inifiles.h"
+
 #include "app/ui/mainwindow.h"
+#include "base/inidocument.h"
 #include "base/products.h"
 #include "base/settingsstore.h"
 #include "base/sharedstate.h"
@@ -439,6 +442,195 @@ TEST(SettingsWindow, AFileEndingInsideASettingIsSavedAndTheWelcomeBoxDoesNotRetu
     ASSERT_TRUE(w.load());
     EXPECT_EQ(w.state().productIndex, QM7310);
     EXPECT_EQ(f.messages.texts.count(welcomeMessage(S("tester"))), 0);
+}
+
+namespace {
+
+/// What Qt's INI settings read of \a section in \a bytes.
+QSettings::SettingsMap qtSection(const QByteArray &bytes, const QString &section)
+{
+    QSettings::SettingsMap all = test::qtReads(bytes);
+    all.removeIf([&](const auto &it) { return !it.key().startsWith(section + QLatin1Char('/')); });
+    return all;
+}
+
+/// The lines of \a bytes, line ends left out.
+QList<QByteArray> textLines(const QByteArray &bytes)
+{
+    QByteArray text = bytes;
+    text.replace("\r\n", "\n");
+    if (text.endsWith('\n'))
+        text.chop(1);
+    return text.split('\n');
+}
+
+} // namespace
+
+// A file that ends inside a setting of a hand-written section (its last value
+// runs on to the end): the start-up's port binding and every save put their
+// new sections before that section's header. The section stays whole, byte
+// for byte, and last; every line before it keeps its bytes and its order;
+// Qt's reader reads what it read before.
+TEST(SettingsWindow, AHandWrittenSectionEndingInsideASettingStaysWholeAndInPlace)
+{
+    struct Case
+    {
+        const char *what;
+        QByteArray above; ///< lines before the section
+        QByteArray section;
+    };
+    const Case cases[] = {
+        {"a backslash before the last line end", {}, "[Gateway]\nDiscoveryPort=2362\nDevicePassword=ab\\\n"},
+        {"a backslash and no last line end", {}, "[Gateway]\nDiscoveryPort=2362\nDevicePassword=ab\\"},
+        {"an open double quote", {}, "[Gateway]\nDiscoveryPort=2362\nDevicePassword=\"ab\n"},
+        {"an open double quote and no last line end", {}, "[Gateway]\nDiscoveryPort=2362\nDevicePassword=\"ab"},
+        {"CR LF and a backslash", {}, "[Gateway]\r\nDiscoveryPort=2362\r\nDevicePassword=ab\\\r\n"},
+        {"sections of the program above it", "; mine\r\n[Options]\r\nMine=1\r\n\r\n[Ports]\r\nCOM9=/dev/x\r\n",
+         "[Gateway]\r\nDiscoveryPort=2362\r\nDevicePassword=\"a\\\"b"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Fixture f;
+        const QString path = test::settingsFileIn(f.dir);
+        const QByteArray before = c.above + c.section;
+        {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(before);
+        }
+        const QSettings::SettingsMap gateway = qtSection(before, S("Gateway"));
+        ASSERT_EQ(gateway.size(), 2);
+        auto check = [&](const char *stage) {
+            SCOPED_TRACE(stage);
+            const QByteArray now = test::fileBytes(path);
+            EXPECT_TRUE(now.endsWith(c.section)) << now.constData();
+            EXPECT_EQ(now.count("[Gateway]"), 1) << now.constData();
+            EXPECT_EQ(qtSection(now, S("Gateway")), gateway);
+            EXPECT_EQ(test::lookedUp(IniDocument(now).values()), test::qtReads(now)) << now.constData();
+            // The lines above it too, in their order (new lines may come
+            // between them).
+            const QList<QByteArray> lines = textLines(now);
+            qsizetype at = 0;
+            for (const QByteArray &line : textLines(c.above)) {
+                while (at < lines.size() && lines.at(at) != line)
+                    ++at;
+                ASSERT_LT(at, lines.size()) << "lost: " << line.constData() << "\n" << now.constData();
+                ++at;
+            }
+        };
+        OneNewDevice devices;
+        MainWindowOptions o = f.options();
+        o.serialDevices = &devices;
+        o.linkPorts = [](int, LinkPort::Kind kind) { return std::make_unique<FakeLinkPort>(kind); };
+        for (int run = 1; run <= 2; ++run) {
+            MainWindow w(o);
+            ASSERT_TRUE(w.load());
+            if (run == 1) {
+                ASSERT_TRUE(test::fileBytes(path).contains("ttyVeltrioTest0")); // the start-up's binding
+                check("the start-up's write");
+            }
+            choose(w, run == 1 ? QM7310 : QM6430);
+            w.close();
+            ASSERT_TRUE(w.isShutDown());
+            check(run == 1 ? "the first save" : "the second save");
+        }
+        EXPECT_TRUE(test::fileBytes(path).contains("NewProduct=")) << "the saves were made";
+        EXPECT_TRUE(containing(f.messages.texts, S("could not be saved")).isEmpty())
+            << f.messages.texts.join(S("\n")).toStdString();
+    }
+}
+
+// A file with no section header that ends inside a setting gets "[General]"
+// before that setting once, at the first write that needs it, and never again.
+TEST(SettingsWindow, AHeaderlessFileEndingInsideASettingGetsItsHeaderOnce)
+{
+    for (const QByteArray &before : {QByteArray("Folder=C:\\temp\\"), QByteArray("Folder=\"C:\\temp"),
+                                     QByteArray("; mine\nA=1\nFolder=C:\\temp\\\n")}) {
+        SCOPED_TRACE(before.constData());
+        Fixture f;
+        const QString path = test::settingsFileIn(f.dir);
+        {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(before);
+        }
+        const QSettings::SettingsMap top = test::qtReads(before);
+        const QByteArray last = before.mid(before.lastIndexOf("Folder="));
+        OneNewDevice devices;
+        MainWindowOptions o = f.options();
+        o.serialDevices = &devices;
+        o.linkPorts = [](int, LinkPort::Kind kind) { return std::make_unique<FakeLinkPort>(kind); };
+        for (int run = 1; run <= 2; ++run) {
+            MainWindow w(o);
+            ASSERT_TRUE(w.load());
+            choose(w, run == 1 ? QM7310 : QM6430);
+            w.close();
+            ASSERT_TRUE(w.isShutDown());
+            const QByteArray now = test::fileBytes(path);
+            EXPECT_EQ(now.count("[General]"), 1) << now.constData();
+            EXPECT_TRUE(now.endsWith("\n[General]\n" + last)) << now.constData();
+            const QSettings::SettingsMap qt = test::qtReads(now);
+            for (auto it = top.cbegin(); it != top.cend(); ++it)
+                EXPECT_EQ(qt.value(it.key()), it.value()) << it.key().toStdString();
+            EXPECT_EQ(test::lookedUp(IniDocument(now).values()), qt) << now.constData();
+        }
+        EXPECT_TRUE(containing(f.messages.texts, S("could not be saved")).isEmpty())
+            << f.messages.texts.join(S("\n")).toStdString();
+    }
+}
+
+// A file whose first line runs on to its end, where blanks or a second byte
+// order mark after the byte order mark start its key, leaves no room for a
+// new line before or after that line. The messages at start-up and at exit
+// say that nothing was saved, name the line and say what to do; the file
+// stays as it was.
+TEST(SettingsWindow, AFileWithNoRoomForANewLineSaysNothingWasSavedAndWhatToDo)
+{
+    struct Case
+    {
+        QByteArray file;
+        const char *why;
+    };
+    const Case cases[] = {
+        {"\xEF\xBB\xBF Folder=C:\\temp\\",
+         "line 1 runs on to the end of the file (it ends in a backslash, which joins the next line to it) and starts "
+         "with blanks after the byte order mark, so no line can be written before or after it. To save the settings, "
+         "remove the blanks at the start of line 1, or the backslash at its end"},
+        {"\xEF\xBB\xBF\tFolder=\"C:\\temp\r\nD:\r\n",
+         "line 1 runs on to the end of the file (a double quote on it is not closed) and starts with blanks after the "
+         "byte order mark, so no line can be written before or after it. To save the settings, remove the blanks at "
+         "the start of line 1, or close its double quote"},
+        {"\xEF\xBB\xBF\xEF\xBB\xBF" "Folder=C:\\temp\\\n",
+         "line 1 runs on to the end of the file (it ends in a backslash, which joins the next line to it) and starts "
+         "with a second byte order mark after the byte order mark, so no line can be written before or after it. To "
+         "save the settings, remove the second byte order mark at the start of line 1, or the backslash at its end"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.why);
+        Fixture f;
+        const QString path = test::settingsFileIn(f.dir);
+        {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(c.file);
+        }
+        OneNewDevice devices;
+        MainWindowOptions o = f.options();
+        o.serialDevices = &devices;
+        o.linkPorts = [](int, LinkPort::Kind kind) { return std::make_unique<FakeLinkPort>(kind); };
+        const QString why = S("nothing was saved, because ") + S(c.why);
+        MainWindow w(o);
+        ASSERT_TRUE(w.load());
+        EXPECT_EQ(containing(f.messages.texts, S("could not be saved")),
+                  QStringList{S("The serial port bindings could not be saved to %1: %2.").arg(path, why)});
+        choose(w, QM7310);
+        w.close();
+        ASSERT_TRUE(w.isShutDown());
+        const QStringList said = containing(f.messages.texts, S("could not be saved"));
+        ASSERT_EQ(said.size(), 2) << said.join(S("\n")).toStdString();
+        EXPECT_EQ(said.last(), S("The settings could not be saved to %1: %2.").arg(path, why));
+        EXPECT_EQ(test::fileBytes(path), c.file);
+    }
 }
 
 // A settings file that can't be written: the start-up scan's new port
