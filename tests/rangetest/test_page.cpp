@@ -27,6 +27,8 @@
 #include <QTextBlock>
 #include <QTextEdit>
 
+#include <functional>
+#include <memory>
 #include <utility>
 
 #include <gtest/gtest.h>
@@ -642,6 +644,23 @@ TEST(RangePage, ClearAndStopButtons)
     EXPECT_EQ(p.link.rts[1], QList<bool>{false});
 }
 
+namespace {
+
+/// Runs \a act from the event loop once the second packet of the run is
+/// in, between two steps of the run.
+void afterTheSecondPacket(Page &p, ApiModules &modules, std::function<void()> act)
+{
+    auto armed = std::make_shared<bool>(false);
+    modules.afterDataSend = [armed](int sends) { *armed = sends == 2; };
+    QObject::connect(p.get<QTextEdit>("Ping_Terminal_1")->document(), &QTextDocument::contentsChanged, &p.page,
+                     [armed, act = std::move(act), &p] {
+                         if (std::exchange(*armed, false))
+                             QMetaObject::invokeMethod(&p.page, act, Qt::QueuedConnection);
+                     });
+}
+
+} // namespace
+
 TEST(RangePage, PacketTooLongForAnApiRunIsRefusedAtLoadAndTheRunGoesOn)
 {
     // A QM6430 API run of 4 packets of 10 bytes; a ping file or a script is
@@ -683,15 +702,7 @@ TEST(RangePage, PacketTooLongForAnApiRunIsRefusedAtLoadAndTheRunGoesOn)
         const QString file = p.write(c.file, c.bytes);
         p.page.chooseLoadFile = [&](const QString &, const QString &, int) { return file; };
         // Loaded once the second packet is in, between two steps of the run.
-        bool armed = false;
-        modules.afterDataSend = [&](int sends) { armed = sends == 2; };
-        QObject::connect(p.get<QTextEdit>("Ping_Terminal_1")->document(), &QTextDocument::contentsChanged, &p.page,
-                         [&] {
-                             if (!std::exchange(armed, false))
-                                 return;
-                             QMetaObject::invokeMethod(p.get<QPushButton>("Button_Load"), &QPushButton::click,
-                                                       Qt::QueuedConnection);
-                         });
+        afterTheSecondPacket(p, modules, [&] { p.get<QPushButton>("Button_Load")->click(); });
         p.get<QPushButton>("Button_Run")->click();
 
         EXPECT_EQ(p.get<QLabel>("Label_RunNum")->text(), QStringLiteral("4")) << c.name;
@@ -772,23 +783,13 @@ TEST(RangePage, PacketTooLongWhenApiIsTickedAgainDuringARunIsRefusedAtItsSendAnd
         next = p.write(c.file, c.bytes);
 
         // Once the second packet is in, between two steps of the run.
-        bool armed = false;
-        modules.afterDataSend = [&](int sends) { armed = sends == 2; };
-        QObject::connect(p.get<QTextEdit>("Ping_Terminal_1")->document(), &QTextDocument::contentsChanged, &p.page,
-                         [&] {
-                             if (!std::exchange(armed, false))
-                                 return;
-                             QMetaObject::invokeMethod(
-                                 &p.page,
-                                 [&] {
-                                     api->click();
-                                     EXPECT_FALSE(api->isChecked());
-                                     p.get<QPushButton>("Button_Load")->click();
-                                     EXPECT_EQ(p.state.pingFilePath, next) << c.name << ": taken, API unticked";
-                                     api->click();
-                                 },
-                                 Qt::QueuedConnection);
-                         });
+        afterTheSecondPacket(p, modules, [&] {
+            api->click();
+            EXPECT_FALSE(api->isChecked());
+            p.get<QPushButton>("Button_Load")->click();
+            EXPECT_EQ(p.state.pingFilePath, next) << c.name << ": taken, API unticked";
+            api->click();
+        });
         p.get<QPushButton>("Button_Run")->click();
 
         QList<QByteArray> sent;

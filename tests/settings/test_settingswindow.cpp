@@ -51,6 +51,16 @@ struct Fixture
         return o;
     }
 
+    /// The options with \a devices as the system's serial devices and fake
+    /// ports for every link.
+    MainWindowOptions optionsWith(SerialDeviceSource *devices)
+    {
+        MainWindowOptions o = options();
+        o.serialDevices = devices;
+        o.linkPorts = [](int, LinkPort::Kind kind) { return std::make_unique<FakeLinkPort>(kind); };
+        return o;
+    }
+
     void store(const char *section, const char *key, const char *value)
     {
         SettingsStore s(test::settingsFileIn(dir));
@@ -302,9 +312,7 @@ TEST(SettingsWindow, ProductChangeReopensEachLinkOnceAndNeverADisabledPort2)
 {
     Fixture f;
     test::NoSerialDevices devices;
-    MainWindowOptions o = f.options();
-    o.serialDevices = &devices;
-    o.linkPorts = [](int, LinkPort::Kind kind) { return std::make_unique<FakeLinkPort>(kind); };
+    MainWindowOptions o = f.optionsWith(&devices);
     MainWindow w(o);
     ASSERT_TRUE(w.load());
     w.show();
@@ -519,9 +527,7 @@ TEST(SettingsWindow, AHandWrittenSectionEndingInsideASettingStaysWholeAndInPlace
             }
         };
         OneNewDevice devices;
-        MainWindowOptions o = f.options();
-        o.serialDevices = &devices;
-        o.linkPorts = [](int, LinkPort::Kind kind) { return std::make_unique<FakeLinkPort>(kind); };
+        MainWindowOptions o = f.optionsWith(&devices);
         for (int run = 1; run <= 2; ++run) {
             MainWindow w(o);
             ASSERT_TRUE(w.load());
@@ -557,9 +563,7 @@ TEST(SettingsWindow, AHeaderlessFileEndingInsideASettingGetsItsHeaderOnce)
         const QSettings::SettingsMap top = test::qtReads(before);
         const QByteArray last = before.mid(before.lastIndexOf("Folder="));
         OneNewDevice devices;
-        MainWindowOptions o = f.options();
-        o.serialDevices = &devices;
-        o.linkPorts = [](int, LinkPort::Kind kind) { return std::make_unique<FakeLinkPort>(kind); };
+        MainWindowOptions o = f.optionsWith(&devices);
         for (int run = 1; run <= 2; ++run) {
             MainWindow w(o);
             ASSERT_TRUE(w.load());
@@ -615,9 +619,7 @@ TEST(SettingsWindow, AFileWithNoRoomForANewLineSaysNothingWasSavedAndWhatToDo)
             file.write(c.file);
         }
         OneNewDevice devices;
-        MainWindowOptions o = f.options();
-        o.serialDevices = &devices;
-        o.linkPorts = [](int, LinkPort::Kind kind) { return std::make_unique<FakeLinkPort>(kind); };
+        MainWindowOptions o = f.optionsWith(&devices);
         const QString why = S("nothing was saved, because ") + S(c.why);
         MainWindow w(o);
         ASSERT_TRUE(w.load());
@@ -643,10 +645,8 @@ TEST(SettingsWindow, AFailedSaveSaysWhyAtStartAndAtExit)
         ASSERT_TRUE(blocker.open(QIODevice::WriteOnly)); // a file where the settings folder would be
     }
     OneNewDevice devices;
-    MainWindowOptions o = f.options();
+    MainWindowOptions o = f.optionsWith(&devices);
     o.settingsFile = f.dir.filePath(S("config/Veltrio OEM.exe.ini"));
-    o.serialDevices = &devices;
-    o.linkPorts = [](int, LinkPort::Kind kind) { return std::make_unique<FakeLinkPort>(kind); };
     const QString why = S("%1 is not a folder").arg(f.dir.filePath(S("config")));
 
     MainWindow w(o);
