@@ -80,22 +80,30 @@ bool writeSettings(QIODevice &device, const QSettings::SettingsMap &map)
 
 } // namespace
 
-QString settingsLinkProblem(const QString &fileName)
+QString settingsSaveTarget(const QString &fileName)
 {
     QFileInfo file(fileName);
-    if (!file.isSymLink() || file.exists())
-        return QString();
-    // Followed as a save follows it.
-    const QString link = QDir::toNativeSeparators(file.absoluteFilePath());
-    int depth = 128;
-    while (--depth > 0 && file.isSymLink())
+    for (int depth = 0; file.isSymLink(); ++depth) {
+        if (depth == 128)
+            return QString();
         file.setFile(file.symLinkTarget());
-    if (depth == 0)
-        return QStringLiteral("%1 is a symbolic link that leads back to itself").arg(link);
+    }
+    return file.absoluteFilePath();
+}
+
+QString settingsLinkProblem(const QString &fileName)
+{
+    const QFileInfo link(fileName);
+    if (!link.isSymLink() || link.exists())
+        return QString();
+    const QString shownLink = QDir::toNativeSeparators(link.absoluteFilePath());
+    const QFileInfo file(settingsSaveTarget(fileName));
+    if (file.filePath().isEmpty())
+        return QStringLiteral("%1 is a symbolic link that leads back to itself").arg(shownLink);
     if (!QFileInfo(file.absolutePath()).isDir()) {
         return QStringLiteral("%1 is a symbolic link that points nowhere: its target %2 is in a folder that does not "
                               "exist")
-            .arg(link, QDir::toNativeSeparators(file.absoluteFilePath()));
+            .arg(shownLink, QDir::toNativeSeparators(file.absoluteFilePath()));
     }
     return QString();
 }

@@ -29,6 +29,10 @@ struct SettingsWriteNote
     QString problem;       ///< when nothing was written: why, naming the line or key where one is to blame
 };
 
+/// Where a save of \a fileName writes: the file its symbolic links lead to
+/// (itself when it is no link); empty where they lead back to themselves.
+QString settingsSaveTarget(const QString &fileName);
+
 /// Where \a fileName is a symbolic link that a save can't write through:
 /// the link, named, and why (it points nowhere, or leads back to itself).
 /// Empty for a file that is no link, and for a link that leads to a file or

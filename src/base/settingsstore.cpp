@@ -118,9 +118,7 @@ QString whyNotWritten(const QString &fileName, const QByteArray &bytes)
     const QString linkProblem = settingsLinkProblem(fileName);
     if (!linkProblem.isEmpty())
         return linkProblem;
-    QFileInfo file(fileName);
-    for (int depth = 0; depth < 128 && file.isSymLink(); ++depth) // a save writes where the link leads
-        file.setFile(file.symLinkTarget());
+    const QFileInfo file(settingsSaveTarget(fileName)); // a save writes where a link leads
     const QFileInfo folder(file.absolutePath());
     if (!folder.exists())
         return QStringLiteral("the folder %1 could not be created").arg(QDir::toNativeSeparators(folder.filePath()));

@@ -802,9 +802,10 @@ TEST(ApiFrameReceiver, EepromReplyGoesToWhoeverAsked)
 TEST(ApiFrameReceiver, AWaitWhoseFrameNeverEndsExpiresAndReadsWhatIsBehindItsHead)
 {
     // A head that stays incomplete to the deadline is noise then: the frame
-    // behind it is taken before the wait gives its verdict.
+    // behind it is taken before the wait gives its verdict. (An 85h head has
+    // no fields but its length, so no silence before the deadline drops it.)
     Rx t;
-    t.link.rx[0] = hex("83 40 00") + apiframe::reset();
+    t.link.rx[0] = hex("85 40 00") + apiframe::reset();
     EXPECT_EQ(t.waitFor(0, 60, [&] { return t.rx.apiQuerySeen; }), Waiter::Result::Expired);
     EXPECT_TRUE(t.rx.apiResetSeen);
     EXPECT_TRUE(t.link.rx[0].isEmpty());
