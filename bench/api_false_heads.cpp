@@ -5,6 +5,8 @@
 // in the same pieces, in the same run. Reading a false head must cost no
 // more than reading a good frame's bytes: were each head's XOR counted over
 // its 10,004 bytes, the false heads would cost thousands of times more.
+// And the cost of judging the bytes held at a silence, at its worst,
+// against the silence itself.
 #include "radio/apiframe.h"
 #include "radio/apiframereceiver.h"
 #include "radio/transactionlink.h"
@@ -73,6 +75,33 @@ qint64 readAll(const QByteArray &stream, int *frames)
     return t.nsecsElapsed() / 1000;
 }
 
+/// Microseconds a silence's judging takes, on average, at its worst: an 85h
+/// head that nothing shows false (it has no fields but its length) in front
+/// of nearly 10,000 bytes of whole 80h frames that run to the end, four more
+/// after every silence, so that each silence judges the whole buffer again.
+double judgingUs(int *judged)
+{
+    BufferLink link;
+    ApiReceiveState rx;
+    ApiFrameReceiver receiver(&link, &rx);
+    qint64 now = 0;
+    receiver.setClock([&now] { return now; });
+    const int silence = receiver.silenceMs(0);
+    link.rx[0] = QByteArray::fromHex("85FF26") + apiframe::query().repeated(2250);
+    receiver.takeFrames(0);
+    QElapsedTimer t;
+    t.start();
+    *judged = 0;
+    while (link.rx[0].size() < 0x26FF) { // short of the 0x26FF + 4 bytes it announces
+        link.rx[0] += apiframe::query();
+        receiver.takeFrames(0);
+        now += silence;
+        receiver.takeFrames(0);
+        ++*judged;
+    }
+    return double(t.nsecsElapsed()) / 1000.0 / std::max(*judged, 1);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -93,5 +122,16 @@ int main(int argc, char **argv)
                 "good frames %lld us (%d frames), %lld bytes each in %lld-byte pieces\n",
                 ratio, static_cast<long long>(bestBad), badFrames, static_cast<long long>(bestGood), goodTaken,
                 static_cast<long long>(kBytes), static_cast<long long>(kPiece));
+    // Each silence judges the bytes held once: its cost against the silence.
+    int judged = 0;
+    double bestJudging = -1;
+    for (int round = 0; round < kRounds; ++round) {
+        const double us = judgingUs(&judged);
+        bestJudging = bestJudging < 0 ? us : std::min(bestJudging, us);
+    }
+    std::printf("BENCH api_silence_judging ratio=%.4f goal=0.01 one judging of up to 10,015 bytes held %.1f us "
+                "(%d judged), against a silence of %d ms\n",
+                bestJudging / (ApiFrameReceiver::kSilenceMs * 1000.0), bestJudging, judged,
+                ApiFrameReceiver::kSilenceMs);
     return 0;
 }
