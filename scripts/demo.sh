@@ -12,12 +12,18 @@
 _demo_folder=""
 _demo_sim=""
 _demo_program=""
+# Set once the script was told to end: the status it ends with is the first
+# signal's.
+_demo_signalled=""
 
 # On exit: stops the simulator and removes the folder. The simulator ends on
 # this signal, so its status (143) is no fault, and it may have ended already:
 # neither may stop the clean-up (set -e holds here too), nor change the status
-# the script ends with, which is the program's.
+# the script ends with, which is the program's (or the first signal's). Once
+# begun, the clean-up finishes: a signal that comes now is ignored, for its
+# trap's exit would leave this one unfinished.
 _demo_clean_up() {
+  trap '' INT TERM HUP
   if [ -n "$_demo_sim" ]; then
     kill "$_demo_sim" 2>/dev/null || true
     wait "$_demo_sim" 2>/dev/null || true
@@ -33,8 +39,14 @@ _demo_clean_up() {
 # is told the same and waited for (else it would go on, and save into the
 # removed folder when its window closed), until it has ended: a second signal
 # ends a wait early. Then the script ends with the signal's status, and the
-# exit trap cleans up.
+# exit trap cleans up. A signal that comes while the script ends is passed on
+# to the program, if it still runs, and changes nothing else.
 _demo_pass_on() {
+  if [ -n "$_demo_signalled" ]; then
+    [ -z "$_demo_program" ] || kill -s "$1" "$_demo_program" 2>/dev/null || true
+    return
+  fi
+  _demo_signalled=1
   if [ -n "$_demo_program" ]; then
     kill -s "$1" "$_demo_program" 2>/dev/null || true
     while kill -0 "$_demo_program" 2>/dev/null; do
@@ -56,6 +68,13 @@ run_demo() {
   trap '_demo_pass_on TERM 15' TERM
   trap '_demo_pass_on HUP 1' HUP
   _demo_folder="$(mktemp -d -t veltrio-demo.XXXXXX)"
+  # A relative temp folder (TMPDIR) is made absolute, so that no path begins
+  # with "-" and is read as an option, and the program's folders are absolute
+  # as it needs them.
+  case "$_demo_folder" in
+    /*) ;;
+    *) _demo_folder="$PWD/$_demo_folder" ;;
+  esac
   local demo="$_demo_folder"
   "$bin/modsim" --product QM7380 --pty --switch normal --second-pty --second-switch normal \
     --save-ee "$demo/module1.ee" --second-save-ee "$demo/module2.ee" \
@@ -65,15 +84,15 @@ run_demo() {
   # simulator that hangs.
   local i
   for i in $(seq 1 300); do
-    grep -q '^ready' "$demo/modsim.out" && break
+    grep -q -- '^ready' "$demo/modsim.out" && break
     kill -0 "$_demo_sim" 2>/dev/null || break
     sleep 0.1
   done
   local pty1 pty2
-  pty1="$(sed -n 's/^m1 pty //p' "$demo/modsim.out")"
-  pty2="$(sed -n 's/^m2 pty //p' "$demo/modsim.out")"
+  pty1="$(sed -n -- 's/^m1 pty //p' "$demo/modsim.out")"
+  pty2="$(sed -n -- 's/^m2 pty //p' "$demo/modsim.out")"
   if [ -z "$pty1" ] || [ -z "$pty2" ]; then
-    echo "The module simulator did not start: $(cat "$demo/modsim.err")" >&2
+    echo "The module simulator did not start: $(cat -- "$demo/modsim.err")" >&2
     return 1
   fi
   {
@@ -88,7 +107,7 @@ run_demo() {
   local runtime="${XDG_RUNTIME_DIR:-}"
   if [ -z "$runtime" ]; then
     runtime="$demo/runtime"
-    mkdir -m 0700 "$runtime"
+    mkdir -m 0700 -- "$runtime"
   fi
   echo "Demo: a simulated QM7380 on COM1 ($pty1) for Port 1 and one on COM2 ($pty2) for Port 2;"
   echo "the second also answers at 00 A8 3C 0F 0F 0F through the air."

@@ -6,7 +6,8 @@ namespace veltrio::addp {
 
 namespace {
 
-constexpr char kMagic[4] = {'D', 'I', 'G', 'I'};
+/// The protocol's magic, the first four bytes of every frame.
+constexpr char kMagic[4] = {0x44, 0x49, 0x47, 0x49};
 
 enum Field : quint8 {
     FieldMac = 0x01,

@@ -11,8 +11,9 @@
 namespace veltrio {
 
 /// The gateway discovery protocol on the wire: frames of an 8-byte header
-/// ("DIGI", type, payload length, both big-endian) and a payload. Requests
-/// have fixed layouts; replies carry a list of fields (code, length, value).
+/// (the protocol's magic 44 49 47 49, type, payload length, both big-endian)
+/// and a payload. Requests have fixed layouts; replies carry a list of fields
+/// (code, length, value).
 namespace addp {
 
 /// Where the gateways listen: UDP port 2362 on the multicast group 224.0.5.128.

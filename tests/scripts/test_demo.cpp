@@ -12,6 +12,7 @@
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -70,6 +71,14 @@ bool isRunning(qint64 pid, const QString &program)
 {
     QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(pid));
     return cmdline.open(QIODevice::ReadOnly) && cmdline.readAll().startsWith(program.toLocal8Bit() + '\0');
+}
+
+/// Writes \a text as the program \a name in \a folder.
+bool writeStandIn(const QTemporaryDir &folder, const QString &name, const char *text)
+{
+    QFile program(folder.filePath(name));
+    return program.open(QIODevice::WriteOnly) && program.write(text) == qint64(qstrlen(text))
+        && program.setPermissions(program.permissions() | QFileDevice::ExeOwner);
 }
 
 /// The script with a temporary folder of its own (where it makes the
@@ -159,6 +168,7 @@ struct StandInEnd
     int status;              ///< the stand-in's status
     bool simulatorEndsFirst; ///< the simulator ends before the program
     const char *tempFolder;  ///< a folder in the temporary folder to be TMPDIR ("": that folder)
+    bool relative = false;   ///< the folder is in the working folder instead, TMPDIR its name alone
 };
 
 void PrintTo(const StandInEnd &end, std::ostream *os)
@@ -175,23 +185,21 @@ TEST_P(DemoScriptEnds, WithTheProgramsStatusAndLeavesNothingBehind)
     const StandInEnd end = GetParam();
     QTemporaryDir bin;
     ASSERT_TRUE(QFile::link(QStringLiteral(VELTRIO_MODSIM_PATH), bin.filePath(QStringLiteral("modsim"))));
-    {
-        QFile program(bin.filePath(QStringLiteral("veltrio-oem")));
-        ASSERT_TRUE(program.open(QIODevice::WriteOnly));
-        program.write(kStandIn);
-        program.setPermissions(program.permissions() | QFileDevice::ExeOwner);
-    }
+    ASSERT_TRUE(writeStandIn(bin, QStringLiteral("veltrio-oem"), kStandIn));
     DemoRun run;
     QString temp = run.temp.path();
+    QString tempVariable = temp;
     if (*end.tempFolder) {
-        temp = run.temp.filePath(QString::fromUtf8(end.tempFolder));
+        const QString name = QString::fromUtf8(end.tempFolder);
+        temp = (end.relative ? run.work : run.temp).filePath(name);
         ASSERT_TRUE(QDir().mkdir(temp));
+        tempVariable = end.relative ? name : temp;
     }
     QProcessEnvironment extra;
     extra.insert(QStringLiteral("STAND_IN_STATUS"), QString::number(end.status));
     if (end.simulatorEndsFirst)
         extra.insert(QStringLiteral("STAND_IN_STOP_SIMULATOR"), QStringLiteral("1"));
-    run.start(bin.path(), extra, {}, temp);
+    run.start(bin.path(), extra, {}, tempVariable);
     ASSERT_TRUE(run.finish()) << run.output.toStdString();
 
     // The program found both simulated modules on their terminals.
@@ -204,7 +212,7 @@ TEST_P(DemoScriptEnds, WithTheProgramsStatusAndLeavesNothingBehind)
     ASSERT_TRUE(folder.startsWith(temp + QLatin1Char('/'))) << run.output.toStdString();
     EXPECT_EQ(entriesOf(temp), "");
     // Nothing was run from the folder's path.
-    EXPECT_EQ(entriesOf(run.work.path()), "");
+    EXPECT_EQ(entriesOf(run.work.path()), end.relative ? temp.toStdString() : "");
     EXPECT_EQ(processesNaming(folder), "");
 }
 
@@ -215,7 +223,8 @@ INSTANTIATE_TEST_SUITE_P(Program, DemoScriptEnds,
                                            StandInEnd{"SimulatorEndedFirstProgramFault", 3, true, ""},
                                            StandInEnd{"QuoteInTempPath", 0, false, "a'b"},
                                            StandInEnd{"CommandInTempPath", 0, false, "a';touch X;'b"},
-                                           StandInEnd{"ShellWordsInTempPath", 0, false, "$(touch X)`touch Y`\\"}),
+                                           StandInEnd{"ShellWordsInTempPath", 0, false, "$(touch X)`touch Y`\\"},
+                                           StandInEnd{"RelativeTempPathLikeAnOption", 0, false, "-x", true}),
                          [](const ::testing::TestParamInfo<StandInEnd> &info) { return std::string(info.param.name); });
 
 /// Who is sent which signal while the real program runs.
@@ -294,5 +303,86 @@ INSTANTIATE_TEST_SUITE_P(Signal, DemoScriptSignalled,
                                            SignalEnd{"ScriptHungUp", SignalEnd::Script, SIGHUP},
                                            SignalEnd{"CtrlCInTheTerminal", SignalEnd::Terminal, SIGINT}),
                          [](const ::testing::TestParamInfo<SignalEnd> &info) { return std::string(info.param.name); });
+
+/// Stand-ins for a program that runs until it is told to end, and for a
+/// simulator slow to end: on SIGTERM it leaves a mark and ends only once the
+/// test lets it (the file "end" in STAND_IN_MARKS, or that folder gone).
+const char kRunningStandIn[] = R"sh(#!/bin/sh
+echo "stand-in: running"
+until [ -e "$STAND_IN_MARKS/end" ] || [ ! -d "$STAND_IN_MARKS" ]; do sleep 0.05; done
+)sh";
+
+const char kSlowSimulator[] = R"sh(#!/bin/sh
+until_the_end() {
+  until [ -e "$STAND_IN_MARKS/end" ] || [ ! -d "$STAND_IN_MARKS" ]; do sleep 0.05; done
+}
+trap 'touch "$STAND_IN_MARKS/simulator terminated"; until_the_end; exit 0' TERM
+printf 'm1 pty /dev/null\nm2 pty /dev/null\nready\n'
+until_the_end
+)sh";
+
+/// Waits until the file \a path is there; the bound only ends a test that
+/// would otherwise hang.
+bool waitForFile(const QString &path)
+{
+    QElapsedTimer bound;
+    bound.start();
+    while (!QFileInfo::exists(path) && bound.elapsed() < 240000)
+        QThread::msleep(20);
+    return QFileInfo::exists(path);
+}
+
+/// The second signal, sent while the clean-up waits for the simulator.
+struct LateSignal
+{
+    const char *name;
+    int signal;
+};
+
+void PrintTo(const LateSignal &late, std::ostream *os)
+{
+    *os << late.name;
+}
+
+class DemoScriptCleanUp : public ::testing::TestWithParam<LateSignal>
+{
+};
+
+TEST_P(DemoScriptCleanUp, FinishesWhateverSignalComesAndTheStatusStaysTheFirstSignals)
+{
+    const LateSignal late = GetParam();
+    QTemporaryDir bin;
+    ASSERT_TRUE(writeStandIn(bin, QStringLiteral("veltrio-oem"), kRunningStandIn));
+    ASSERT_TRUE(writeStandIn(bin, QStringLiteral("modsim"), kSlowSimulator));
+    QTemporaryDir marks;
+    const auto letStandInsEnd = [&] { return QFile(marks.filePath(QStringLiteral("end"))).open(QIODevice::WriteOnly); };
+    // Should the test stop early, the stand-ins still end.
+    const auto endStandIns = qScopeGuard(letStandInsEnd);
+    DemoRun run;
+    QProcessEnvironment extra;
+    extra.insert(QStringLiteral("STAND_IN_MARKS"), marks.path());
+    run.start(bin.path(), extra);
+    ASSERT_TRUE(run.waitForOutput(QStringLiteral("stand-in: running"))) << run.output.toStdString();
+    const QString folder = run.settingsFolder();
+    ASSERT_TRUE(folder.startsWith(run.temp.path() + QLatin1Char('/'))) << run.output.toStdString();
+
+    // The script is told to end: the program ends at once, and the clean-up
+    // waits for the simulator, which has been told to end too.
+    const pid_t script = pid_t(run.script.processId());
+    ASSERT_EQ(::kill(script, SIGTERM), 0);
+    ASSERT_TRUE(waitForFile(marks.filePath(QStringLiteral("simulator terminated"))));
+    ASSERT_EQ(::kill(script, late.signal), 0);
+    ASSERT_TRUE(letStandInsEnd());
+
+    EXPECT_TRUE(run.finish()) << run.output.toStdString();
+    EXPECT_EQ(run.script.exitCode(), 128 + SIGTERM) << run.output.toStdString();
+    EXPECT_EQ(entriesOf(run.temp.path()), "");
+    EXPECT_EQ(processesNaming(folder), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(SecondSignal, DemoScriptCleanUp,
+                         ::testing::Values(LateSignal{"Terminated", SIGTERM}, LateSignal{"Interrupted", SIGINT},
+                                           LateSignal{"HungUp", SIGHUP}),
+                         [](const ::testing::TestParamInfo<LateSignal> &info) { return std::string(info.param.name); });
 
 } // namespace

@@ -8,6 +8,9 @@ namespace gatewaysim {
 
 namespace {
 
+/// The protocol's magic, the first four bytes of every frame.
+constexpr char kMagic[4] = {0x44, 0x49, 0x47, 0x49};
+
 QByteArray word(int v)
 {
     QByteArray b;
@@ -18,7 +21,7 @@ QByteArray word(int v)
 
 QByteArray frame(int type, const QByteArray &payload)
 {
-    return QByteArray("DIGI") + word(type) + word(int(payload.size())) + payload;
+    return QByteArray(kMagic, sizeof kMagic) + word(type) + word(int(payload.size())) + payload;
 }
 
 QByteArray field(int code, const QByteArray &value)
@@ -58,7 +61,7 @@ void Simulator::readRequests()
 
 void Simulator::handle(const QByteArray &datagram, const QHostAddress &from, quint16 port)
 {
-    if (datagram.size() < 8 || !datagram.startsWith("DIGI"))
+    if (datagram.size() < 8 || !datagram.startsWith(QByteArrayView(kMagic, sizeof kMagic)))
         return;
     const int type = (uchar(datagram[4]) << 8) | uchar(datagram[5]);
     const int length = (uchar(datagram[6]) << 8) | uchar(datagram[7]);
