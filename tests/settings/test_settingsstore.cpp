@@ -114,7 +114,11 @@ TEST(SettingsStore, ARefusedValueIsToldWhatFitsTheWayItIsWritten)
         {"DevicePassword=\xEF\xBB\xBF" "ab\r\n", Fix::Remove, false},
         {"DevicePassword=\"a\x01" "b\"\r\n", Fix::Remove, false},
         {"DevicePassword=@ab\r\n", Fix::None, false},
-        {"DevicePassword=\"ab\r\nX=1\r\n", Fix::None, true},
+        // A double quote that nothing closes: the value runs to the end of
+        // the file, as where the file ends after it; one a later line closes
+        // makes that line part of it.
+        {"DevicePassword=\"ab\r\nX=1\r\n", Fix::CloseQuote, false},
+        {"DevicePassword=\"ab\r\nX=1\"\r\n", Fix::None, true},
         {"DevicePassword=ab\r\nDevicePassword=cd\r\n", Fix::None, true},
     };
     for (const Case &c : cases) {
