@@ -21,6 +21,25 @@ bool isSpecial(char c)
     return c == '\n' || c == '\r' || c == '"' || c == ';' || c == '=' || c == '\\';
 }
 
+/// How many bytes at the start of \a after, what follows a byte order mark,
+/// belong to the key of the first line there only: blanks, tabs, form feeds,
+/// vertical tabs and further byte order marks. On any other line the reader
+/// passes over them or drops them from the key.
+qsizetype keyLeadAfterBom(QByteArrayView after)
+{
+    qsizetype n = 0;
+    while (n < after.size()) {
+        const char c = after.at(n);
+        if (c == ' ' || c == '\t' || c == '\f' || c == '\v')
+            ++n;
+        else if (after.sliced(n).startsWith("\xEF\xBB\xBF"))
+            n += 3;
+        else
+            break;
+    }
+    return n;
+}
+
 /// One setting, header or other line, as the reader takes it.
 struct LogicalLine
 {
@@ -100,6 +119,7 @@ void IniDocument::parse()
         while (line.start < size && isSpace(d.at(line.start)))
             ++line.start;
         bool inQuotes = false;
+        qsizetype quoteAt = -1; // the double quote that opened the last quoted part
         qsizetype i = line.start;
         while (i < size) {
             const char c = d.at(i);
@@ -138,6 +158,7 @@ void IniDocument::parse()
                 }
             } else if (c == '"') {
                 inQuotes = !inQuotes;
+                quoteAt = i - 1;
             } else if (i == line.start + 1) { // ';' starting a line: a comment
                 while (i < size && d.at(i) != '\n' && d.at(i) != '\r')
                     ++i;
@@ -149,26 +170,28 @@ void IniDocument::parse()
                 break;
             }
         }
-        if (i >= size && inQuotes)
+        if (i >= size && inQuotes) {
             line.openAtEnd = line.quotedAtEnd = true;
+            mUnclosedQuote = quoteAt;
+        }
         pos = i;
         line.end = i;
         if (line.end <= line.start)
             break;
-        mCleanEnd = !line.openAtEnd;
-        if (line.openAtEnd) {
-            mOpenStart = line.start;
-            mOpenHeader = header;
-            mOpenIsSetting = d.at(line.start) != '[' && line.equals >= 0;
-            mOpenQuoted = line.quotedAtEnd;
-        }
-
         if (line.start == 0 && mBodyStart > 0) {
             qsizetype after = mBodyStart;
             while (after < line.end && (d.at(after) == ' ' || d.at(after) == '\t'))
                 ++after;
             if (after < line.end && d.at(after) == '[')
                 line.start = after;
+        }
+        mCleanEnd = !line.openAtEnd;
+        if (line.openAtEnd) {
+            // (A header is judged after the byte order mark.)
+            mOpenStart = line.start;
+            mOpenHeader = header;
+            mOpenIsSetting = d.at(line.start) != '[' && line.equals >= 0;
+            mOpenQuoted = line.quotedAtEnd;
         }
         const QByteArrayView text = QByteArrayView(d).sliced(line.start, line.end - line.start);
         if (text.front() == '[') {
@@ -254,12 +277,12 @@ std::optional<QByteArray> IniDocument::build(const QSettings::SettingsMap &value
     for (int i : mReadOrder)
         lastOf.insert(mEntries.at(i).key, i);
 
-    // New lines end as the file's first line does.
-    QByteArray nl = "\n";
-    if (lineCount() > 1 || lineNext(1) > lineEnd(1)) {
-        if (mBytes.mid(lineEnd(1), 2) == "\r\n")
-            nl = "\r\n";
-    }
+    // New lines end as the file's first line does: in LF, CR LF or a lone
+    // CR, which the reader takes for a line end as well (LF where the first
+    // line has none).
+    QByteArray nl = mBytes.mid(lineEnd(1), lineNext(1) - lineEnd(1));
+    if (nl.isEmpty())
+        nl = "\n";
 
     // A key gone in one spelling and come in another of the same section is
     // renamed on its line.
@@ -387,9 +410,10 @@ std::optional<QByteArray> IniDocument::build(const QSettings::SettingsMap &value
     // one CR LF. A line end of ours there is written as CR LF; where a
     // removed line brings the lone CR and an LF of the file together, the
     // removed line stays as an empty line.
-    // Right after a byte order mark, blanks (and a second mark) belong to
-    // the key of the first line; a line that comes there from further down
-    // keeps them apart by an empty line before it.
+    // Right after a byte order mark, blanks (and form feeds, vertical tabs
+    // and a second mark) belong to the key of the first line; a line that
+    // comes there from further down keeps them apart by an empty line before
+    // it.
     auto append = [&](qsizetype origin, QByteArrayView piece) {
         const bool ours = origin < 0;
         if (piece.isEmpty())
@@ -397,7 +421,7 @@ std::optional<QByteArray> IniDocument::build(const QSettings::SettingsMap &value
         if (piece.front() == '\n' && out.endsWith('\r'))
             out += ours ? "\r" : "\r\n";
         else if (!ours && origin != mBodyStart && mBodyStart > 0 && out.size() == mBodyStart
-                 && (piece.front() == ' ' || piece.front() == '\t' || piece.startsWith("\xEF\xBB\xBF")))
+                 && keyLeadAfterBom(piece) > 0)
             out += nl;
         out += piece;
     };
@@ -415,23 +439,60 @@ std::optional<QByteArray> IniDocument::build(const QSettings::SettingsMap &value
 QString IniDocument::noRoomForNewLines() const
 {
     // The first line's key starts with what follows the byte order mark:
-    // blanks or a second mark, which it keeps only right after the first.
+    // blanks, form feeds, vertical tabs or a second mark, which it keeps only
+    // right after the first.
     if (mCleanEnd || !mOpenIsSetting || mOpenStart != 0 || mBodyStart == 0)
         return QString();
     const QByteArrayView after = QByteArrayView(mBytes).sliced(mBodyStart);
-    QString start;
-    if (after.startsWith("\xEF\xBB\xBF"))
-        start = QStringLiteral("a second byte order mark");
-    else if (after.startsWith(' ') || after.startsWith('\t'))
-        start = QStringLiteral("blanks");
-    else
+    const qsizetype lead = keyLeadAfterBom(after);
+    if (lead == 0)
         return QString();
+    // What the lead holds, each kind once, in the order they come.
+    struct Kind
+    {
+        char first;        ///< its first byte
+        const char *one;   ///< "starts with ..."
+        const char *many;
+        const char *gone;  ///< "remove the ..."
+        const char *goneMany;
+    };
+    static const Kind kinds[] = {
+        {' ', "blanks", "blanks", "blanks", "blanks"},
+        {'\f', "a form feed", "form feeds", "form feed", "form feeds"},
+        {'\v', "a vertical tab", "vertical tabs", "vertical tab", "vertical tabs"},
+        {'\xEF', "a second byte order mark", "more byte order marks", "second byte order mark",
+         "other byte order marks"},
+    };
+    QList<const Kind *> seen;
+    QList<int> counts;
+    for (qsizetype i = 0; i < lead;) {
+        const char c = after.at(i) == '\t' ? ' ' : after.at(i);
+        const Kind *kind = std::find_if(std::begin(kinds), std::end(kinds), [c](const Kind &k) { return k.first == c; });
+        const qsizetype at = seen.indexOf(kind);
+        if (at < 0) {
+            seen << kind;
+            counts << 1;
+        } else {
+            ++counts[at];
+        }
+        i += c == '\xEF' ? 3 : 1;
+    }
+    QStringList starts;
+    QStringList gone;
+    for (qsizetype k = 0; k < seen.size(); ++k) {
+        starts << QString::fromLatin1(counts.at(k) > 1 ? seen.at(k)->many : seen.at(k)->one);
+        gone << QString::fromLatin1(counts.at(k) > 1 ? seen.at(k)->goneMany : seen.at(k)->gone);
+    }
+    auto joined = [](QStringList parts) {
+        const QString last = parts.takeLast();
+        return parts.isEmpty() ? last : parts.join(QStringLiteral(", ")) + QStringLiteral(" and ") + last;
+    };
     return QStringLiteral("line 1 runs on to the end of the file (%1) and starts with %2 after the byte order "
                           "mark, so no line can be written before or after it. To save the settings, remove "
                           "the %3 at the start of line 1, or %4")
         .arg(mOpenQuoted ? QStringLiteral("a double quote on it is not closed")
                          : QStringLiteral("it ends in a backslash, which joins the next line to it"),
-             start, start == QLatin1String("blanks") ? start : QStringLiteral("second byte order mark"),
+             joined(starts), joined(gone),
              mOpenQuoted ? QStringLiteral("close its double quote") : QStringLiteral("the backslash at its end"));
 }
 

@@ -76,6 +76,9 @@ public:
     /// Lines ended by a CR alone, and lines running on into the next.
     const QList<int> &loneCrLines() const { return mLoneCr; }
     const QList<RunOn> &runOns() const { return mRunOns; }
+    /// The line of the double quote that no later one closes, the file
+    /// ending inside it; 0 when none does.
+    int unclosedQuoteLine() const { return mUnclosedQuote < 0 ? 0 : lineAt(mUnclosedQuote); }
     /// The file ends inside a setting (an open double quote, or a backslash
     /// at its very end): new lines can't go after it.
     bool endsInsideALine() const { return !mCleanEnd; }
@@ -106,8 +109,9 @@ public:
     /// goes before it: a new section before the header of that line's
     /// section, so that the section stays whole ("[General]" follows the new
     /// sections where that line is a setting with no header above it). New
-    /// lines end as the file's first line does; a line end never comes right
-    /// after a lone CR as an LF that would make the two one CR LF. Every
+    /// lines end as the file's first line does (LF, CR LF or a lone CR); a
+    /// line end never comes right after a lone CR as an LF that would make
+    /// the two one CR LF. Every
     /// value is checked to read back exactly: a key whose new value or
     /// spelling would not keeps its old lines and is named in keptKeys, and
     /// every other key is written.
@@ -135,6 +139,7 @@ private:
     qsizetype mOpenStart = -1; ///< its first byte
     bool mOpenIsSetting = false;
     bool mOpenQuoted = false;  ///< a double quote is open at the end (else a backslash ends the file)
+    qsizetype mUnclosedQuote = -1; ///< that double quote
     int mOpenHeader = -1;      ///< its section's header (-1: none)
 };
 

@@ -27,9 +27,51 @@ WrittenValue unreadable(const QString &reason, bool aboutTheLine)
     return out;
 }
 
-/// The value of one line's text after "=", read as described at read().
-WrittenValue parseWritten(const QString &text)
+/// The characters of \a text, the two halves of a surrogate pair as one:
+/// each with the index of its first half.
+QList<std::pair<char32_t, qsizetype>> charactersOf(const QString &text)
 {
+    QList<std::pair<char32_t, qsizetype>> out;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+            out.append({QChar::surrogateToUcs4(text.at(i), text.at(i + 1)), i});
+            ++i;
+        } else {
+            out.append({text.at(i).unicode(), i});
+        }
+    }
+    return out;
+}
+
+/// The column of each character of \a text, the first at \a first.
+QList<int> columnsOf(const QString &text, int first)
+{
+    QList<int> columns(text.size());
+    for (const auto &[c, i] : charactersOf(text)) {
+        columns[i] = first;
+        if (QChar::requiresSurrogates(c))
+            columns[i + 1] = first;
+        ++first;
+    }
+    return columns;
+}
+
+bool canBeSeen(char32_t c)
+{
+    return c == U' ' || (QChar::isPrint(c) && !QChar::isSpace(c));
+}
+
+QString codeOf(char32_t c)
+{
+    return QStringLiteral("U+%1").arg(uint(c), 4, 16, QLatin1Char('0')).toUpper();
+}
+
+/// The value of one line's text after "=", read as described at read();
+/// \a firstColumn is the column of the text's first character on its line.
+WrittenValue parseWritten(const QString &text, int firstColumn)
+{
+    const QList<int> textColumns = columnsOf(text, firstColumn);
+    QList<int> columns;
     auto refused = [](const QString &reason, Fix fix) {
         WrittenValue out = unreadable(reason, false);
         out.fix = fix;
@@ -54,6 +96,7 @@ WrittenValue parseWritten(const QString &text)
             if (next != QLatin1Char('\\') && next != QLatin1Char('"'))
                 return refused(QStringLiteral("a backslash in it is followed by neither \\ nor \""), Fix::Escape);
             value += next;
+            columns << textColumns.at(i);
             ++i;
             continue;
         }
@@ -64,6 +107,7 @@ WrittenValue parseWritten(const QString &text)
             break;
         }
         value += c;
+        columns << textColumns.at(i);
     }
     if (quoted) {
         if (!closed)
@@ -77,13 +121,15 @@ WrittenValue parseWritten(const QString &text)
     if (value.startsWith(QChar(0xFEFF)))
         return refused(QStringLiteral("it starts with U+FEFF (a byte order mark), which is read as nothing"), Fix::Remove);
     // The file has a leading "@" written twice; one alone would start a type name.
-    if (value.startsWith(QLatin1String("@@")))
+    if (value.startsWith(QLatin1String("@@"))) {
         value.remove(0, 1);
-    else if (value.startsWith(QLatin1Char('@')))
+        columns.removeFirst();
+    } else if (value.startsWith(QLatin1Char('@')))
         return refused(QStringLiteral("it starts with a single @ (write @@ for a leading @)"), Fix::None);
     WrittenValue out;
     out.state = State::Exact;
     out.value = value;
+    out.columns = columns;
     return out;
 }
 
@@ -96,6 +142,41 @@ QString lineList(const QList<int> &lines)
     return numbers.join(QStringLiteral(", ")) + QStringLiteral(" and ") + last;
 }
 
+/// The characters of UTF-8 \a bytes, every one as it stands: a leading byte
+/// order mark too.
+QString everyCharacter(QByteArrayView bytes)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+    return utf8.decode(bytes);
+}
+
+/// The UTF-8 spelling \a spelt between double quotes as it looks: a
+/// character that cannot be seen is left out there and named after it with
+/// its place, and its code added to \a unseen.
+QString asItLooks(QByteArrayView spelt, QStringList *unseen)
+{
+    const QString text = everyCharacter(spelt);
+    QString looks;
+    QStringList named;
+    int index = 0;
+    for (const auto &[c, i] : charactersOf(text)) {
+        if (canBeSeen(c)) {
+            looks += text.sliced(i, QChar::requiresSurrogates(c) ? 2 : 1);
+        } else {
+            if (!unseen->contains(codeOf(c)))
+                *unseen << codeOf(c);
+            named << WrittenValue::characterName(c) + QLatin1Char(' ')
+                    + (index == 0 ? QStringLiteral("in front of it")
+                                  : QStringLiteral("after its %1 character").arg(WrittenValue::ordinal(index)));
+        }
+        ++index;
+    }
+    QString out = QLatin1Char('"') + looks + QLatin1Char('"');
+    if (!named.isEmpty())
+        out += QStringLiteral(" with ") + named.join(QStringLiteral(" and "));
+    return out;
+}
+
 bool isUtf8(QByteArrayView bytes)
 {
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
@@ -104,6 +185,25 @@ bool isUtf8(QByteArrayView bytes)
 }
 
 } // namespace
+
+QString WrittenValue::characterName(char32_t c)
+{
+    if (c == 0xFEFF)
+        return codeOf(c) + QStringLiteral(" (a byte order mark, which cannot be seen)");
+    if (!canBeSeen(c))
+        return codeOf(c) + QStringLiteral(" (which cannot be seen)");
+    return codeOf(c);
+}
+
+QString WrittenValue::ordinal(int n)
+{
+    const int tens = n % 100;
+    const int last = n % 10;
+    const char *suffix = "th";
+    if (tens < 11 || tens > 13)
+        suffix = last == 1 ? "st" : last == 2 ? "nd" : last == 3 ? "rd" : "th";
+    return QString::number(n) + QLatin1String(suffix);
+}
 
 WrittenValue WrittenValue::read(const IniDocument &doc, const QString &section, const QString &key)
 {
@@ -131,11 +231,18 @@ WrittenValue WrittenValue::read(const IniDocument &doc, const QString &section, 
     }
     if (!doc.runOns().isEmpty()) {
         const IniDocument::RunOn r = doc.runOns().first();
-        return unreadable(r.quoted ? QStringLiteral("a double quote on line %1 is closed only on a later line")
-                                         .arg(r.line)
-                                   : QStringLiteral("line %1 ends in a backslash, which joins the next line to it")
-                                         .arg(r.line),
-                          true);
+        const bool unclosed = r.quoted && r.line == doc.unclosedQuoteLine();
+        // A double quote of the key's own line that nothing closes: the value
+        // runs to the end of the file, and is judged as written on its line,
+        // as where the file ends after it.
+        if (!(unclosed && found.size() == 1 && lines.first() == r.line)) {
+            return unreadable(!r.quoted ? QStringLiteral("line %1 ends in a backslash, which joins the next line to it")
+                                              .arg(r.line)
+                              : unclosed ? QStringLiteral("a double quote on line %1 is never closed").arg(r.line)
+                                         : QStringLiteral("a double quote on line %1 is closed only on a later line")
+                                               .arg(r.line),
+                              true);
+        }
     }
     if (found.isEmpty())
         return {}; // named only in a comment or in a line without "="
@@ -145,7 +252,9 @@ WrittenValue WrittenValue::read(const IniDocument &doc, const QString &section, 
     const IniDocument::Entry &e = *found.first();
     const int line = lines.first();
     const QByteArray &bytes = doc.bytes();
-    const QByteArrayView spelt = QByteArrayView(bytes).sliced(e.start, e.equals - e.start).trimmed();
+    // (Not the file's own byte order mark, on line 1.)
+    const qsizetype keyStart = e.start == 0 && bytes.startsWith("\xEF\xBB\xBF") ? 3 : e.start;
+    const QByteArrayView spelt = QByteArrayView(bytes).sliced(keyStart, e.equals - keyStart).trimmed();
     const QByteArrayView header = e.header < 0 ? QByteArrayView()
                                                : QByteArrayView(bytes)
                                                      .sliced(doc.headers().at(e.header).start,
@@ -154,20 +263,25 @@ WrittenValue WrittenValue::read(const IniDocument &doc, const QString &section, 
                                                      .trimmed();
     const QByteArray wantedHeader = '[' + section.toUtf8() + ']';
     if (spelt != key.toUtf8() || header != wantedHeader) {
+        QStringList unseen;
+        QString as = asItLooks(spelt, &unseen);
+        if (!unseen.isEmpty())
+            as += QLatin1Char(',');
         const QString where = e.header < 0 ? QStringLiteral("outside any section")
-                                           : QStringLiteral("in section \"%1\"").arg(QString::fromUtf8(header));
-        return unreadable(QStringLiteral("line %1 has it as \"%2\" %3; write it as %4 in section %5")
-                              .arg(QString::number(line), QString::fromUtf8(spelt), where, key,
-                                   QString::fromUtf8(wantedHeader)),
-                          true);
+                                           : QStringLiteral("in section %1").arg(asItLooks(header, &unseen));
+        QString text = QStringLiteral("line %1 has it as %2 %3; write it as %4 in section %5")
+                           .arg(QString::number(line), as, where, key, QString::fromUtf8(wantedHeader));
+        if (!unseen.isEmpty())
+            text += QStringLiteral(", without %1").arg(unseen.join(QStringLiteral(" and ")));
+        return unreadable(text, true);
     }
     if (!isUtf8(doc.lineText(line)))
         return unreadable(QStringLiteral("line %1 is not valid UTF-8").arg(line), true);
 
     const qsizetype valueStart = e.equals + 1;
-    // Every character as it stands, a leading byte order mark included.
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
-    WrittenValue out = parseWritten(utf8.decode(QByteArrayView(bytes).sliced(valueStart, doc.lineEnd(line) - valueStart)));
+    const QString before = everyCharacter(QByteArrayView(bytes).sliced(doc.lineStart(line), valueStart - doc.lineStart(line)));
+    WrittenValue out = parseWritten(everyCharacter(QByteArrayView(bytes).sliced(valueStart, doc.lineEnd(line) - valueStart)),
+                                    int(charactersOf(before).size()) + 1);
     if (out.state == State::Unreadable)
         out.reason += QStringLiteral(" (line %1)").arg(line);
     out.line = line;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 
 namespace veltrio {
@@ -20,6 +21,7 @@ struct WrittenValue
         Escape,     ///< write \" for a double quote and \\ for a backslash in it
         CloseQuote, ///< end it with the double quote it opens with
         Remove,     ///< a character no value can be written with at its place: leave it out
+        RemoveEach, ///< such characters, more than one: leave each out
     };
     State state = State::Absent;
     QString value;  ///< Exact: the value
@@ -29,6 +31,10 @@ struct WrittenValue
     bool aboutTheLine = false;
     Fix fix = Fix::None;
     int line = 0; ///< the line it is on (from 1); 0 when none is meant
+    /// Exact, read from a line: where each character of value is written on
+    /// it, as a column counted in characters from 1 (an escape's is where
+    /// its backslash is).
+    QList<int> columns;
 
     /// Reads \a key of \a section from its line in \a doc. The line is the
     /// one the settings reader takes for the key, and it is taken only when
@@ -38,8 +44,10 @@ struct WrittenValue
     /// - the key is written once, in any spelling;
     /// - when the file mentions the key at all, no line of it ends in a
     ///   lone CR or runs on into the next (a backslash before its end, or a
-    ///   double quote closed only on a later line), so that the file has
-    ///   the same lines for every reader;
+    ///   double quote closed only on a later line, or on another line
+    ///   never), so that the file has the same lines for every reader; a
+    ///   double quote on the key's own line that nothing closes leaves the
+    ///   value as written on that line, judged as where the file ends;
     /// - the line is UTF-8.
     /// The value is the text after "=" as it stands, commas, semicolons and
     /// "=" included. In it \\ stands for a backslash and \" for a double
@@ -49,6 +57,13 @@ struct WrittenValue
     /// backslash, a bare double quote, a control character, a single leading
     /// "@", U+FEFF (a byte order mark) first, or text after the closing quote.
     static WrittenValue read(const IniDocument &doc, const QString &section, const QString &key);
+
+    /// \a c named for a message that must not show the text it stands in:
+    /// "U+20AC", or for a character that cannot be seen "U+FEFF (a byte
+    /// order mark, which cannot be seen)", "U+200B (which cannot be seen)".
+    static QString characterName(char32_t c);
+    /// \a n as an English ordinal: "1st", "2nd", "3rd", "4th", "11th", "22nd".
+    static QString ordinal(int n);
 };
 
 } // namespace veltrio

@@ -5,6 +5,61 @@
 
 namespace veltrio {
 
+namespace {
+
+/// Why \a password can't go onto the wire as Latin-1, naming the characters
+/// that are not and where they stand (never the password itself), and in
+/// \a fix to leave them out; empty when every character is Latin-1. E.g.
+/// "its 3rd character, U+20AC, is not Latin-1 (line 4, the 18th character
+/// of the line)".
+QString notLatin1(const WrittenValue &password, WrittenValue::Fix *fix)
+{
+    constexpr int kNamed = 3; // the rest are counted
+    QStringList named;        // "its 3rd character, U+20AC", "its 5th, U+0141"
+    QStringList columns;      // "18th", "20th"
+    int count = 0;
+    int index = 0; // in characters
+    const QString &value = password.value;
+    for (qsizetype i = 0; i < value.size(); ++index) {
+        const qsizetype at = i;
+        char32_t c = value.at(i++).unicode();
+        if (QChar::isHighSurrogate(c) && i < value.size() && value.at(i).isLowSurrogate())
+            c = QChar::surrogateToUcs4(char16_t(c), value.at(i++).unicode());
+        if (c < 256 || ++count > kNamed)
+            continue;
+        named << QStringLiteral("its %1%2, %3")
+                     .arg(WrittenValue::ordinal(index + 1), named.isEmpty() ? QStringLiteral(" character") : QString(),
+                          WrittenValue::characterName(c));
+        if (at < password.columns.size())
+            columns << WrittenValue::ordinal(password.columns.at(at));
+    }
+    if (count == 0)
+        return {};
+    *fix = count == 1 ? WrittenValue::Fix::Remove : WrittenValue::Fix::RemoveEach;
+    // "a, b and c"; "a, b, and c" where the items hold commas.
+    auto list = [](QStringList items, const char *beforeLast) {
+        const QString last = items.takeLast();
+        return items.isEmpty() ? last : items.join(QStringLiteral(", ")) + QLatin1String(beforeLast) + last;
+    };
+    QString reason;
+    if (count == 1)
+        reason = named.first() + QStringLiteral(", is not Latin-1");
+    else if (count <= kNamed)
+        reason = list(named, ", and ") + QStringLiteral(", are not Latin-1");
+    else
+        reason = list(named << QStringLiteral("%1 more").arg(count - kNamed), ", and ") + QStringLiteral(" are not Latin-1");
+    if (password.line > 0 && !columns.isEmpty()) {
+        reason += QStringLiteral(" (line %1, the %2 character%3 of the line)")
+                      .arg(QString::number(password.line), list(columns, " and "),
+                           columns.size() > 1 ? QStringLiteral("s") : QString());
+    } else if (password.line > 0) {
+        reason += QStringLiteral(" (line %1)").arg(password.line);
+    }
+    return reason;
+}
+
+} // namespace
+
 GatewaySettings GatewaySettings::read(SettingsStore *store, QStringList *badKeys)
 {
     GatewaySettings s;
@@ -41,17 +96,15 @@ GatewaySettings GatewaySettings::read(SettingsStore *store, QStringList *badKeys
 
     const SettingsStore::Written password = store->readAsWritten(section, QString::fromLatin1(kPasswordKey));
     QString reason = password.reason;
-    const WrittenValue::Fix fix = password.fix;
+    WrittenValue::Fix fix = password.fix;
     if (password.state == SettingsStore::Written::State::Exact) {
-        const bool latin1 = std::all_of(password.value.begin(), password.value.end(),
-                                        [](QChar c) { return c.unicode() < 256; });
-        if (!latin1)
-            reason = QStringLiteral("it holds a character that is not Latin-1");
-        else if (password.value.size() > addp::kMaxPassword)
+        reason = notLatin1(password, &fix);
+        if (reason.isEmpty() && password.value.size() > addp::kMaxPassword) {
             reason = QStringLiteral("it is longer than %1 characters").arg(addp::kMaxPassword);
-        if (!reason.isEmpty() && password.line > 0)
-            reason += QStringLiteral(" (line %1)").arg(password.line);
-        else
+            if (password.line > 0)
+                reason += QStringLiteral(" (line %1)").arg(password.line);
+        }
+        if (reason.isEmpty())
             s.password = password.value.toLatin1();
     }
     if (!reason.isEmpty()) {

@@ -52,6 +52,9 @@ QString passwordUnusable(const QString &key, const QString &section, const QStri
     case WrittenValue::Fix::Remove:
         text += QStringLiteral(" Leave that character out of the password.");
         break;
+    case WrittenValue::Fix::RemoveEach:
+        text += QStringLiteral(" Leave those characters out of the password.");
+        break;
     }
     return text;
 }

@@ -436,6 +436,9 @@ TEST(NetworkParameters, ARefusedPasswordGetsAdviceThatFitsTheWayItIsWritten)
                                          "\\\\ for a backslash in it, for example DevicePassword=\"my;pass, word\".");
     const QString escape = QStringLiteral(" In the password, write \\\" for a double quote and \\\\ for a backslash.");
     const QString remove = QStringLiteral(" Leave that character out of the password.");
+    const QString removeEach = QStringLiteral(" Leave those characters out of the password.");
+    const QString close = QStringLiteral(" End the password with a double quote, and write \\\" for a double quote and "
+                                         "\\\\ for a backslash in it.");
     struct Case
     {
         QByteArray line; ///< line 4 of the file
@@ -446,14 +449,17 @@ TEST(NetworkParameters, ARefusedPasswordGetsAdviceThatFitsTheWayItIsWritten)
         {"DevicePassword=\xEF\xBB\xBF" "abc", remove},
         {"DevicePassword= \"\xEF\xBB\xBF\"", remove},
         {"DevicePassword=\"a\tb\"", remove},
-        {"DevicePassword=\"ab", {}}, // it runs on into the next line: the line is to blame
+        {"DevicePassword=\"ab", close}, // nothing closes it (the file's last line end is the test's)
+        {"DevicePassword=a\xEF\xBB\xBF" "b", remove},
+        {"DevicePassword=\xE2\x82\xAC\xC3\xA9\xC5\x81", removeEach},
+        {"\xEF\xBB\xBF" "DevicePassword=ab", {}}, // the key is to blame
         {"DevicePassword=\"ab\"c", escape},
         {"DevicePassword=\"a\\tb\"", escape},
         {"DevicePassword=C:\\temp", escape},
         {"DevicePassword=a\"b\"c", escape},
         {"DevicePassword= ab ", quote},
         {"DevicePassword=@ab", {}},
-        {"DevicePassword=\"\xE2\x82\xAC\"", {}},
+        {"DevicePassword=\"\xE2\x82\xAC\"", remove},
         {"DevicePassword=" + QByteArray(256, 'p'), {}},
     };
     for (const Case &c : cases) {

@@ -71,16 +71,17 @@ TEST(IniDocument, SpellsKeysAndValuesAsQtsIniWriterDoes)
 namespace {
 
 /// A file where a change may be left out (and named) rather than made: it
-/// ends inside its first line, whose key a byte order mark and blanks (or a
-/// second mark) start
+/// ends inside its first line, whose key a byte order mark and blanks (tabs,
+/// form feeds, vertical tabs or a second mark) start
 /// (on any other line the blanks would not belong to the key), or it holds
 /// keys no program can look up ("a//b", "x/"), which new lines may disturb.
 bool hasNoRoomAtAll(const IniDocument &doc)
 {
     const QByteArray &b = doc.bytes();
-    if (doc.endsInsideALine()
-        && (b.startsWith("\xEF\xBB\xBF ") || b.startsWith("\xEF\xBB\xBF\t") || b.startsWith("\xEF\xBB\xBF\xEF\xBB\xBF"))
-        && !doc.entries().isEmpty() && doc.entries().last().start == 0)
+    const bool blankAfterBom = b.size() > 3 && QByteArrayView(" \t\f\v").contains(b.at(3));
+    if (doc.endsInsideALine() && b.startsWith("\xEF\xBB\xBF")
+        && (blankAfterBom || b.sliced(3).startsWith("\xEF\xBB\xBF")) && !doc.entries().isEmpty()
+        && doc.entries().last().start == 0)
         return true;
     const QSettings::SettingsMap all = doc.values();
     return lookedUp(all).size() != all.size();
@@ -109,15 +110,17 @@ std::string misplaced(const QByteArray &bytes, const QSettings::SettingsMap &aft
         const qsizetype slash = key.indexOf(QLatin1Char('/'));
         return slash < 0 ? QString() : key.left(slash);
     };
-    // Sections that have no place in the file yet.
+    // Sections that have no place in the file yet (a header the file ends
+    // inside has none: nothing can go after it).
     QSet<QString> newSections;
     for (auto it = after.cbegin(); it != after.cend(); ++it) {
         if (before.contains(it.key()))
             continue;
         const QString section = sectionOf(it.key());
         const QString prefix = section.isEmpty() ? QString() : section + QLatin1Char('/');
-        bool placed = std::any_of(doc.headers().cbegin(), doc.headers().cend(),
-                                  [&](const IniDocument::Header &h) { return h.prefix == prefix; });
+        bool placed = std::any_of(doc.headers().cbegin(), doc.headers().cend(), [&](const IniDocument::Header &h) {
+            return h.prefix == prefix && !(doc.endsInsideALine() && h.end == bytes.size());
+        });
         if (section.isEmpty())
             placed = placed || std::any_of(doc.entries().cbegin(), doc.entries().cend(),
                                            [](const IniDocument::Entry &e) { return e.header < 0; });
@@ -350,7 +353,10 @@ TEST(IniDocument, ABomAndALoneCrStayAsTheyAre)
         {"the first key goes before one spelt with blanks", "\xEF\xBB\xBF" "a=1\n \tb=2\n", {{b, two}},
          "\xEF\xBB\xBF\n \tb=2\n"},
         {"a new section after a lone CR", "x=a\r", {{QStringLiteral("x"), a}, {QStringLiteral("Gateway/P"), one}},
-         "x=a\r\r\n[Gateway]\nP=1\n"},
+         "x=a\r\r[Gateway]\rP=1\r"},
+        {"a new section after a lone CR, LF first", "x=a\ny=b\r",
+         {{QStringLiteral("x"), a}, {QStringLiteral("y"), b}, {QStringLiteral("Gateway/P"), one}},
+         "x=a\ny=b\r\r\n[Gateway]\nP=1\n"},
         {"a removed line between a lone CR and a blank line", "x=1\rr=2\n\n[T]",
          {{QStringLiteral("x"), one}}, "x=1\r\r\n\n[T]"},
         {"a removed line between a lone CR and a CR LF", "x=1\rr=2\r\n\r\n[T]\r\n",
@@ -431,4 +437,206 @@ TEST(IniDocument, AFileEndingInsideASettingTakesNewLinesBeforeIt)
         EXPECT_EQ(*out, c.expected) << show(*out);
         EXPECT_EQ(qtReads(*out), lookedUp(wanted)) << show(*out);
     }
+}
+
+// New lines end as the file's first line does, a lone CR included (Qt's
+// reader, like ours, ends a line at a CR as at an LF). A file whose lines all
+// end alike keeps them so, and reads as it should.
+TEST(IniDocument, NewLinesEndAsTheFirstLineDoes)
+{
+    struct Case
+    {
+        QByteArray before;
+        const char *key;
+        QByteArray expected;
+    };
+    const Case cases[] = {
+        {"[S]\rk=1\r", "S/n", "[S]\rk=1\rn=2\r"},
+        {"[S]\rk=1\r", "T/n", "[S]\rk=1\r\r[T]\rn=2\r"},
+        {"[S]\rk=1", "S/n", "[S]\rk=1\rn=2\r"},
+        {"[S]\rk=1", "T/n", "[S]\rk=1\r\r[T]\rn=2\r"},
+        {"\xEF\xBB\xBF" "a=1\r", "T/n", "\xEF\xBB\xBF" "a=1\r\r[T]\rn=2\r"},
+        {"[S]\rk=1\r[T]\rx=\"open", "U/n", "[S]\rk=1\r[U]\rn=2\r\r[T]\rx=\"open"},
+        {"a=1\rFolder=C:\\temp\\", "T/n", "a=1\r[T]\rn=2\r\r[General]\rFolder=C:\\temp\\"},
+        {"[S]\r\nk=1\r\n", "T/n", "[S]\r\nk=1\r\n\r\n[T]\r\nn=2\r\n"},
+        {"[S]\nk=1\n", "T/n", "[S]\nk=1\n\n[T]\nn=2\n"},
+        {"[S]\rk=1\nm=1\r\n", "S/n", "[S]\rk=1\nm=1\r\nn=2\r"},
+    };
+    for (const Case &c : cases) {
+        QSettings::SettingsMap wanted = IniDocument(c.before).values();
+        wanted.insert(QString::fromLatin1(c.key), QStringLiteral("2"));
+        const std::optional<QByteArray> out = IniDocument(c.before).withValues(wanted);
+        ASSERT_TRUE(out) << show(c.before);
+        EXPECT_EQ(*out, c.expected) << show(c.before) << " -> " << show(*out);
+        EXPECT_EQ(qtReads(*out), lookedUp(wanted)) << show(*out);
+    }
+
+    // Random files with one kind of line end, and random changes.
+    FileMaker make(5050);
+    const QByteArray styles[] = {"\r", "\n", "\r\n"};
+    for (int round = 0; round < 1500; ++round) {
+        const QByteArray nl = styles[round % 3];
+        QByteArray bytes = make.file(false);
+        bytes.replace("\r\n", "\n").replace('\r', '\n').replace("\n", nl);
+        bytes.insert(bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0, "; mine" + nl); // a first line with its end
+        const IniDocument doc(bytes);
+        QSettings::SettingsMap wanted = doc.values();
+        for (auto it = wanted.begin(); it != wanted.end(); ++it) {
+            if (make.pick(3) == 0 && !lookedUp({{it.key(), {}}}).isEmpty())
+                it.value() = make.text(true);
+        }
+        static const char *const fresh[] = {"Settings/New", "Gateway/DevicePassword", "Ports/COM5", "Top",
+                                            "Load Files/PingName", "A/Key", "general/x"};
+        for (int i = make.pick(3) + 1; i > 0; --i)
+            wanted.insert(QString::fromLatin1(fresh[make.pick(int(std::size(fresh)))]), make.text(true));
+        const IniDocument::Change change = doc.change(wanted);
+        ASSERT_TRUE(change.bytes) << show(bytes);
+        if (!change.keptKeys.isEmpty()) {
+            EXPECT_TRUE(hasNoRoomAtAll(doc)) << show(bytes);
+            continue;
+        }
+        const QByteArray &out = *change.bytes;
+        EXPECT_EQ(qtReads(out), lookedUp(wanted)) << show(bytes) << "\n->\n" << show(out);
+        const qsizetype crs = out.count('\r');
+        const qsizetype lfs = out.count('\n');
+        const qsizetype pairs = out.count("\r\n");
+        const bool alike = nl == "\r" ? lfs == 0 : nl == "\n" ? crs == 0 : crs == pairs && lfs == pairs;
+        EXPECT_TRUE(alike) << show(bytes) << "\n->\n" << show(out);
+    }
+}
+
+// A byte order mark and a header that runs on to the end of the file on the
+// line after it: new sections go before that header, with no "[General]" of
+// their own, and read back as they should.
+TEST(IniDocument, AHeaderRunningOnAfterAByteOrderMarkTakesNewSectionsWithoutGeneral)
+{
+    struct Case
+    {
+        QByteArray before;
+        QByteArray expected;
+    };
+    const Case cases[] = {
+        {"\xEF\xBB\xBF" "[A]x=\"", "\xEF\xBB\xBF" "[Settings]\nSaveExit=1\n\n[A]x=\""},
+        {"\xEF\xBB\xBF" "[A]x=1\\", "\xEF\xBB\xBF" "[Settings]\nSaveExit=1\n\n[A]x=1\\"},
+        {"\xEF\xBB\xBF" " [A]x=\"", "\xEF\xBB\xBF" "[Settings]\nSaveExit=1\n\n [A]x=\""},
+        {"\xEF\xBB\xBF" "\t[A]x=\"", "\xEF\xBB\xBF" "[Settings]\nSaveExit=1\n\n\t[A]x=\""},
+        {"\xEF\xBB\xBF" "[A] ; x=\"", "\xEF\xBB\xBF" "[A] ; x=\"\n\n[Settings]\nSaveExit=1\n"}, // a comment
+        // As before: a setting with no header gets one, a header that
+        // doesn't run on keeps its place.
+        {"\xEF\xBB\xBF" "x=\"", "\xEF\xBB\xBF" "[Settings]\nSaveExit=1\n\n[General]\nx=\""},
+        {"\xEF\xBB\xBF" "[A]\r\nx=\"", "\xEF\xBB\xBF" "[Settings]\r\nSaveExit=1\r\n\r\n[A]\r\nx=\""},
+    };
+    for (const Case &c : cases) {
+        QSettings::SettingsMap wanted = IniDocument(c.before).values();
+        wanted.insert(QStringLiteral("Settings/SaveExit"), QStringLiteral("1"));
+        const IniDocument::Change change = IniDocument(c.before).change(wanted);
+        ASSERT_TRUE(change.bytes) << show(c.before);
+        EXPECT_EQ(*change.bytes, c.expected) << show(*change.bytes);
+        EXPECT_TRUE(change.keptKeys.isEmpty()) << show(c.before);
+        EXPECT_EQ(qtReads(*change.bytes), lookedUp(wanted)) << show(*change.bytes);
+    }
+}
+
+// What follows a byte order mark and starts the first line's key (blanks,
+// tabs, form feeds, vertical tabs, more marks) is that key's there only. So
+// a line from further down that comes there is kept apart from the mark, and
+// a file ending inside its first line, where such a key starts, has no room
+// for a new line: the change says so and blames no value.
+TEST(IniDocument, WhatStartsTheFirstKeyAfterAByteOrderMarkStaysItsOwn)
+{
+    struct Case
+    {
+        QByteArray before;
+        const char *starts; ///< what the no-room message says line 1 starts with; "" where there is room
+        const char *remove;
+        QByteArray expected; ///< where there is room: the file with "k=1" gone and "T/n=2" new
+    };
+    const Case cases[] = {
+        {"\xEF\xBB\xBF\fk=\"open", "a form feed", "form feed", {}},
+        {"\xEF\xBB\xBF\vk=1\\", "a vertical tab", "vertical tab", {}},
+        {"\xEF\xBB\xBF\f\fk=\"open", "form feeds", "form feeds", {}},
+        {"\xEF\xBB\xBF \fk=\"open", "blanks and a form feed", "blanks and form feed", {}},
+        {"\xEF\xBB\xBF\v\xEF\xBB\xBF\tk=\"open", "a vertical tab, a second byte order mark and blanks",
+         "vertical tab, second byte order mark and blanks", {}},
+        {"\xEF\xBB\xBF \tk=\"open", "blanks", "blanks", {}},
+        {"\xEF\xBB\xBF\xEF\xBB\xBFk=\"open", "a second byte order mark", "second byte order mark", {}},
+        {"\xEF\xBB\xBFk=1\n\fb=2\n", "", "", "\xEF\xBB\xBF\n\fb=2\n\n[T]\nn=2\n"},
+        {"\xEF\xBB\xBFk=1\n\vb=2\n", "", "", "\xEF\xBB\xBF\n\vb=2\n\n[T]\nn=2\n"},
+        {"\xEF\xBB\xBFk=1\n b=2\n", "", "", "\xEF\xBB\xBF\n b=2\n\n[T]\nn=2\n"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(show(c.before));
+        const IniDocument doc(c.before);
+        QSettings::SettingsMap wanted = doc.values();
+        wanted.remove(QStringLiteral("k"));
+        wanted.insert(QStringLiteral("T/n"), QStringLiteral("2"));
+        const IniDocument::Change change = doc.change(wanted);
+        ASSERT_TRUE(change.bytes);
+        if (*c.starts) {
+            EXPECT_EQ(*change.bytes, c.before);
+            EXPECT_FALSE(change.keptKeys.isEmpty());
+            EXPECT_EQ(change.noRoom.toStdString(),
+                      QStringLiteral("line 1 runs on to the end of the file (%1) and starts with %2 after the byte "
+                                     "order mark, so no line can be written before or after it. To save the "
+                                     "settings, remove the %3 at the start of line 1, or %4")
+                          .arg(c.before.endsWith('\\') ? QStringLiteral("it ends in a backslash, which joins the next line to it")
+                                                       : QStringLiteral("a double quote on it is not closed"),
+                               QString::fromLatin1(c.starts), QString::fromLatin1(c.remove),
+                               c.before.endsWith('\\') ? QStringLiteral("the backslash at its end")
+                                                       : QStringLiteral("close its double quote"))
+                          .toStdString());
+            continue;
+        }
+        EXPECT_TRUE(change.keptKeys.isEmpty());
+        EXPECT_EQ(*change.bytes, c.expected) << show(*change.bytes);
+        EXPECT_EQ(qtReads(*change.bytes), lookedUp(wanted)) << show(*change.bytes);
+    }
+
+    // Random files that start with a mark, whatever may start their key,
+    // and a first line of every kind; random changes. What is written reads
+    // as it should, no "[General]" comes without a setting that needs it,
+    // and a change is left out only where there is no room, and then the
+    // message says so.
+    FileMaker make(4606);
+    static const char *const leads[] = {" ", "\t", "\f", "\v", "\xEF\xBB\xBF"};
+    static const char *const firsts[] = {"[A]x=\"", "[A]x=1\\", "[A]", "[A]\nx=\"o", "k=\"open", "k=1\\", "k=1",
+                                         "k=\"o\\\"", "; note", "[General]y=\"", "A\\Key=\"v"};
+    int noRoom = 0;
+    for (int round = 0; round < 3000; ++round) {
+        QByteArray bytes = "\xEF\xBB\xBF";
+        for (int i = make.pick(4); i > 0; --i)
+            bytes += leads[make.pick(int(std::size(leads)))];
+        bytes += firsts[make.pick(int(std::size(firsts)))];
+        if (make.pick(2) == 0)
+            bytes += make.lineEnd() + make.file(false);
+        const IniDocument doc(bytes);
+        QSettings::SettingsMap wanted = doc.values();
+        for (auto it = wanted.begin(); it != wanted.end();) {
+            if (lookedUp({{it.key(), {}}}).isEmpty() || make.pick(4) > 0) {
+                ++it;
+            } else if (make.pick(2) == 0) {
+                it = wanted.erase(it);
+            } else {
+                it.value() = make.text(true);
+                ++it;
+            }
+        }
+        static const char *const fresh[] = {"Settings/SaveExit", "A/Key", "Top", "Ports/COM5", "general/x"};
+        for (int i = make.pick(3); i > 0; --i)
+            wanted.insert(QString::fromLatin1(fresh[make.pick(int(std::size(fresh)))]), make.text(true));
+
+        const IniDocument::Change change = doc.change(wanted);
+        ASSERT_TRUE(change.bytes) << show(bytes) << change.problem.toStdString();
+        const QByteArray &out = *change.bytes;
+        EXPECT_EQ(lookedUp(IniDocument(out).values()), qtReads(out)) << show(bytes) << "\n->\n" << show(out);
+        if (!change.keptKeys.isEmpty()) {
+            ++noRoom;
+            EXPECT_TRUE(hasNoRoomAtAll(doc)) << show(bytes);
+            EXPECT_FALSE(change.noRoom.isEmpty()) << show(bytes) << "\n" << show(wanted);
+            continue;
+        }
+        EXPECT_EQ(qtReads(out), lookedUp(wanted)) << show(bytes) << "\n->\n" << show(out);
+        EXPECT_EQ(misplaced(bytes, wanted, out), "") << show(bytes) << "\n->\n" << show(out);
+    }
+    EXPECT_GT(noRoom, 100); // the files with no room came up
 }

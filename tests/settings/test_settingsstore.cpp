@@ -114,7 +114,11 @@ TEST(SettingsStore, ARefusedValueIsToldWhatFitsTheWayItIsWritten)
         {"DevicePassword=\xEF\xBB\xBF" "ab\r\n", Fix::Remove, false},
         {"DevicePassword=\"a\x01" "b\"\r\n", Fix::Remove, false},
         {"DevicePassword=@ab\r\n", Fix::None, false},
-        {"DevicePassword=\"ab\r\nX=1\r\n", Fix::None, true},
+        // A double quote that nothing closes: the value runs to the end of
+        // the file, as where the file ends after it; one a later line closes
+        // makes that line part of it.
+        {"DevicePassword=\"ab\r\nX=1\r\n", Fix::CloseQuote, false},
+        {"DevicePassword=\"ab\r\nX=1\"\r\n", Fix::None, true},
         {"DevicePassword=ab\r\nDevicePassword=cd\r\n", Fix::None, true},
     };
     for (const Case &c : cases) {
@@ -367,6 +371,34 @@ TEST(SettingsStore, AWriteKeepsEveryLineItDoesNotSetAndItsOwnReadBack)
     QSettings qt(path, QSettings::IniFormat);
     EXPECT_EQ(qt.value(QStringLiteral("Load Files/QM7310 Comm INI")).toString(), QStringLiteral(" @x\\y\t\u00e9 "));
     EXPECT_EQ(qt.value(QStringLiteral("Settings/PingName")).toString(), QStringLiteral("/data/a,b; c.txt"));
+}
+
+// A file whose lines end in a lone CR (as an old Mac editor saves it) gets
+// new lines that end so too, through the store's own QSettings; Qt's INI
+// settings read each line apart.
+TEST(SettingsStore, NewLinesInAFileOfLoneCrsEndInALoneCr)
+{
+    const QByteArray before = "; bench\r[Settings]\rcheck30=1\r\r[Gateway]\rDiscoveryPort=2362\r";
+    QTemporaryDir dir;
+    const QString path = handWritten(dir, before);
+    {
+        SettingsStore store(path);
+        store.write(QStringLiteral("Settings"), QStringLiteral("Check30"), QStringLiteral("0"));
+        store.write(QStringLiteral("Settings"), QStringLiteral("SaveExit"), QStringLiteral("1"));
+        store.write(QStringLiteral("Ports"), QStringLiteral("COM5"), QStringLiteral("/dev/ttyUSB0"));
+        ASSERT_TRUE(store.sync()) << store.syncProblem().toStdString();
+    }
+    EXPECT_EQ(test::fileBytes(path), QByteArray("; bench\r[Settings]\rCheck30=0\rSaveExit=1\r\r[Gateway]\r"
+                                                "DiscoveryPort=2362\r\r[Ports]\rCOM5=/dev/ttyUSB0\r"))
+        << test::show(test::fileBytes(path));
+    QSettings qt(path, QSettings::IniFormat);
+    EXPECT_EQ(qt.allKeys().size(), 4);
+    EXPECT_EQ(qt.value(QStringLiteral("Settings/Check30")).toString(), QStringLiteral("0"));
+    EXPECT_EQ(qt.value(QStringLiteral("Settings/SaveExit")).toString(), QStringLiteral("1"));
+    EXPECT_EQ(qt.value(QStringLiteral("Gateway/DiscoveryPort")).toString(), QStringLiteral("2362"));
+    EXPECT_EQ(qt.value(QStringLiteral("Ports/COM5")).toString(), QStringLiteral("/dev/ttyUSB0"));
+    SettingsStore again(path);
+    EXPECT_EQ(again.read(QStringLiteral("Ports"), QStringLiteral("COM5")), QStringLiteral("/dev/ttyUSB0"));
 }
 
 // The file keeps its place: the per-user settings of the program are where

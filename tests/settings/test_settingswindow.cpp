@@ -583,11 +583,11 @@ TEST(SettingsWindow, AHeaderlessFileEndingInsideASettingGetsItsHeaderOnce)
     }
 }
 
-// A file whose first line runs on to its end, where blanks or a second byte
-// order mark after the byte order mark start its key, leaves no room for a
-// new line before or after that line. The messages at start-up and at exit
-// say that nothing was saved, name the line and say what to do; the file
-// stays as it was.
+// A file whose first line runs on to its end, where blanks (a form feed, a
+// vertical tab) or a second byte order mark after the byte order mark start
+// its key, leaves no room for a new line before or after that line. The
+// messages at start-up and at exit say that nothing was saved, name the line
+// and say what to do; the file stays as it was.
 TEST(SettingsWindow, AFileWithNoRoomForANewLineSaysNothingWasSavedAndWhatToDo)
 {
     struct Case
@@ -608,6 +608,14 @@ TEST(SettingsWindow, AFileWithNoRoomForANewLineSaysNothingWasSavedAndWhatToDo)
          "line 1 runs on to the end of the file (it ends in a backslash, which joins the next line to it) and starts "
          "with a second byte order mark after the byte order mark, so no line can be written before or after it. To "
          "save the settings, remove the second byte order mark at the start of line 1, or the backslash at its end"},
+        {"\xEF\xBB\xBF\fFolder=\"C:\\temp",
+         "line 1 runs on to the end of the file (a double quote on it is not closed) and starts with a form feed after "
+         "the byte order mark, so no line can be written before or after it. To save the settings, remove the form "
+         "feed at the start of line 1, or close its double quote"},
+        {"\xEF\xBB\xBF\vFolder=C:\\temp\\\r\n",
+         "line 1 runs on to the end of the file (it ends in a backslash, which joins the next line to it) and starts "
+         "with a vertical tab after the byte order mark, so no line can be written before or after it. To save the "
+         "settings, remove the vertical tab at the start of line 1, or the backslash at its end"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.why);
