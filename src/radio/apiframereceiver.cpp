@@ -101,7 +101,8 @@ int ApiFrameReceiver::take(int link, Heads incomplete)
     // brings them.
     const int silence = silenceMs(link);
     mLogDrops = lcRadio().isInfoEnabled();
-    if (incomplete == Heads::WaitForMore && !buffer.isEmpty() && !held.judged && now - held.changedMs >= silence) {
+    const bool silent = !buffer.isEmpty() && !held.judged && now - held.changedMs >= silence;
+    if (incomplete == Heads::WaitForMore && silent) {
         if (mLinks->bytesWaiting(link) > 0) {
             held.changedMs = now;
         } else {

@@ -87,8 +87,8 @@ private:
         }
         case apiframe::SendData: {
             const QByteArray status = apiframe::build(apiframe::TxStatus, QByteArray(1, '\0'));
-            const QByteArray data = apiframe::build(apiframe::ReceiveData, QByteArray(6, '\xFF') + mac(port)
-                                                                               + frame.mid(15, frame.size() - 16));
+            const QByteArray data = apiframe::build(
+                apiframe::ReceiveData, QByteArray(6, '\xFF') + mac(port) + frame.mid(15, frame.size() - 16));
             if (!answerData || !answerData(port, status, data)) {
                 write(port, status);
                 write(1 - port, data);
@@ -138,8 +138,8 @@ struct PtyApiRig
 struct HeadCase
 {
     const char *name;
-    int head;         ///< the link whose transmit status comes in two pieces
-    bool eagain;      ///< errno is EAGAIN whenever bytes have been taken in
+    int head;    ///< the link whose transmit status comes in two pieces
+    bool eagain; ///< errno is EAGAIN whenever bytes have been taken in
 };
 
 } // namespace
@@ -167,7 +167,6 @@ TEST(RangeApiPty, AFrameCompletedWhileTheWindowWasBusyLeavesBothPortsWhole)
         rig.view.opts.direction = 2;
         rig.view.opts.testType = 2;
         rig.view.opts.runs = QString::number(kPasses);
-        const QByteArray headPart = apiframe::build(apiframe::TxStatus, QByteArray(1, '\0')).left(3);
 
         // The status of the send on the head's link, and the data frame the
         // other module gives out for it, once its first three bytes are out.
@@ -181,23 +180,24 @@ TEST(RangeApiPty, AFrameCompletedWhileTheWindowWasBusyLeavesBothPortsWhole)
             return true;
         };
         // Once the head is taken in, the window is busy; the rest comes then.
-        const int port = c.head;
+        const int head = c.head;
         QObject context;
         QObject::connect(&rig.links, &Links::rxAppended, &context, [&](int link) {
-            if (link != port || status.isEmpty() || !rig.links.rxBuffer(port).endsWith(status.left(3)))
+            if (link != head || status.isEmpty() || !rig.links.rxBuffer(head).endsWith(status.left(3)))
                 return;
             if (c.eagain) {
                 // After whatever the waits do with what came, up to the next news.
                 auto set = [] { errno = EAGAIN; };
                 QObject::connect(&rig.link, &TransactionLink::rxAppended, &context, set);
-                QObject::connect(&rig.engine.session().receiver, &ApiFrameReceiver::silenceEnded, &context, set);
+                const ApiFrameReceiver &receiver = rig.engine.session().receiver;
+                QObject::connect(&receiver, &ApiFrameReceiver::silenceEnded, &context, set);
             }
             QElapsedTimer busy;
             busy.start();
             while (busy.elapsed() < 20) {
             }
-            rig.modules.write(port, status.mid(3));
-            rig.modules.write(1 - port, apiframe::query() + data);
+            rig.modules.write(head, status.mid(3));
+            rig.modules.write(1 - head, apiframe::query() + data);
             status.clear();
             while (busy.elapsed() < 150) {
             }
@@ -209,8 +209,9 @@ TEST(RangeApiPty, AFrameCompletedWhileTheWindowWasBusyLeavesBothPortsWhole)
                                           << portErrors.join(QStringLiteral("; ")).toStdString();
         for (int port = 0; port < 2; ++port) {
             EXPECT_TRUE(rig.portOpen(port)) << c.name << ", port " << port;
-            EXPECT_TRUE(QTest::qWaitFor([&] { return rig.links.rxReceived(port) >= rig.modules.written[port]; }, 5000));
-            EXPECT_EQ(rig.links.rxReceived(port), rig.modules.written[port]) << c.name << ", port " << port;
+            const qint64 written = rig.modules.written[port];
+            EXPECT_TRUE(QTest::qWaitFor([&] { return rig.links.rxReceived(port) >= written; }, 5000));
+            EXPECT_EQ(rig.links.rxReceived(port), written) << c.name << ", port " << port;
             ASSERT_EQ(rig.view.of(port).size(), kPasses) << c.name << ", port " << port;
             for (const RangeRecord &r : rig.view.of(port))
                 EXPECT_EQ(r.packet, QByteArray("0123456789")) << c.name;

@@ -900,11 +900,11 @@ TEST(RangePage, PacketTooLongWhenApiIsTickedAgainIsRefusedOnceInEveryDirection)
         };
         if (c.lastPane >= 0) {
             const QByteArray pane = "Ping_Terminal_" + QByteArray::number(c.lastPane);
-            QObject::connect(p.get<QTextEdit>(pane.constData())->document(), &QTextDocument::contentsChanged, &p.page,
-                             [&] {
-                                 if (std::exchange(armed, false))
-                                     QMetaObject::invokeMethod(&p.page, act, Qt::QueuedConnection);
-                             });
+            QTextDocument *records = p.get<QTextEdit>(pane.constData())->document();
+            QObject::connect(records, &QTextDocument::contentsChanged, &p.page, [&] {
+                if (std::exchange(armed, false))
+                    QMetaObject::invokeMethod(&p.page, act, Qt::QueuedConnection);
+            });
         }
         p.get<QPushButton>("Button_Run")->click();
 
