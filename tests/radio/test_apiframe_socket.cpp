@@ -53,8 +53,9 @@ struct Outcome
 /// apart, while the window is busy right after the first piece, for longer
 /// than a silence or than the wait's deadline. Cut after its first seven
 /// bytes the frame reads 83 LL 00 80 00 00 80: a stray head in front of a
-/// whole 80h frame, were the link silent there. It never is; nor has the
-/// rest of the frame come after the deadline.
+/// whole 80h frame, were the link silent there. It never is; and the rest
+/// of the frame came before the deadline, even where the window was busy
+/// past it.
 Outcome busyWindowRounds(Transport transport, Busy busyFor)
 {
     Outcome out;
