@@ -62,10 +62,10 @@ public:
     virtual bool write(const QByteArray &data) = 0;
     /// Takes every byte waiting in the input (none when nothing waits).
     virtual QByteArray readAll() = 0;
-    /// Takes every byte the system holds for the port now, also those it
-    /// has not told of yet (readyRead() has not come for them); readyRead()
-    /// is not emitted for them.
-    virtual QByteArray readPending() { return readAll(); }
+    /// How many bytes the system holds for the port that the port has not
+    /// read yet: its own read notification brings them, with readyRead().
+    /// Asking reads nothing and changes nothing.
+    virtual qint64 bytesWaiting() const { return 0; }
 
     virtual bool setHandshaking(Handshaking mode) { Q_UNUSED(mode); return true; }
     virtual bool setRts(bool on) { Q_UNUSED(on); return true; }

@@ -133,22 +133,8 @@ LinkPort *Links::port(int link, LinkPort::Kind kind)
 
 void Links::appendRx(int link, const QByteArray &bytes)
 {
-    if (storeRx(link, bytes))
-        emit rxAppended(link);
-}
-
-void Links::readPending(int link)
-{
-    LinkPort *p = d->config[link].tcp ? d->tcp[link].get() : d->serial[link].get();
-    if (!p || !p->isOpen() || !storeRx(link, p->readPending()))
-        return;
-    QMetaObject::invokeMethod(this, [this, link] { emit rxAppended(link); }, Qt::QueuedConnection);
-}
-
-bool Links::storeRx(int link, const QByteArray &bytes)
-{
     if (bytes.isEmpty())
-        return false;
+        return;
     QByteArray &rx = d->rx[link];
     rx += bytes;
     d->received[link] += bytes.size();
@@ -159,7 +145,13 @@ bool Links::storeRx(int link, const QByteArray &bytes)
             qCWarning(lcLinks) << "receive buffer of link" << link << "is full; dropping its oldest bytes";
         d->dropped[link] += drop;
     }
-    return true;
+    emit rxAppended(link);
+}
+
+qint64 Links::bytesWaiting(int link) const
+{
+    const LinkPort *p = d->config[link].tcp ? d->tcp[link].get() : d->serial[link].get();
+    return p && p->isOpen() ? p->bytesWaiting() : 0;
 }
 
 void Links::drainSerial()

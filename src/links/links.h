@@ -122,10 +122,11 @@ public:
 
     QByteArray &rxBuffer(int link);
     void clearRxBuffer(int link);
-    /// Takes into the receive buffer what the link's port holds and has not
-    /// told of yet (bytes that came while the window was busy); rxAppended()
-    /// follows on the next pass of the event loop, not from inside this call.
-    void readPending(int link);
+    /// How many bytes the system holds for the link's port that have not
+    /// reached the receive buffer yet (they came while the window was busy):
+    /// the port's own receive event brings them, and rxAppended() follows.
+    /// Asking reads nothing.
+    qint64 bytesWaiting(int link) const;
     /// Bytes dropped from the front of the buffer because it was full.
     qint64 rxDropped(int link) const;
     /// Every byte that has reached the receive buffer of \a link since the
@@ -158,9 +159,6 @@ private:
     void dropPorts();
     void flushReopen(int link);
     void appendRx(int link, const QByteArray &bytes);
-    /// Appends \a bytes to the receive buffer within its cap; false when
-    /// there were none.
-    bool storeRx(int link, const QByteArray &bytes);
     void drainSerial();
     void lineEvent(int link, int code);
     void tcpStateChanged(int link);

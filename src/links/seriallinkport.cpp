@@ -4,7 +4,6 @@
 
 #include <QFile>
 #include <QLoggingCategory>
-#include <QSignalBlocker>
 
 #include <cerrno>
 #include <vector>
@@ -12,12 +11,12 @@
 #ifdef Q_OS_UNIX
 #include <fcntl.h>
 #include <grp.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
 #ifdef Q_OS_LINUX
 #include <linux/serial.h>
-#include <sys/ioctl.h>
 #endif
 
 namespace veltrio {
@@ -119,18 +118,17 @@ QByteArray SerialLinkPort::readAll()
     return mPort.isOpen() ? mPort.readAll() : QByteArray();
 }
 
-QByteArray SerialLinkPort::readPending()
+qint64 SerialLinkPort::bytesWaiting() const
 {
-    if (!mPort.isOpen())
-        return QByteArray();
-    {
-        // The port reads what the system holds when its notifier comes;
-        // here it reads it now, without telling, as the caller takes it.
-        const QSignalBlocker quiet(this);
-        if (!mPort.waitForReadyRead(0) && mPort.error() == QSerialPort::TimeoutError)
-            mPort.clearError();
-    }
-    return mPort.readAll();
+    // Only counted: a read here, outside the port's own notification, would
+    // leave that notification nothing to read, and the port takes an empty
+    // read for an error.
+#ifdef Q_OS_UNIX
+    int waiting = 0;
+    if (mPort.isOpen() && ::ioctl(mPort.handle(), FIONREAD, &waiting) == 0)
+        return waiting;
+#endif
+    return 0;
 }
 
 bool SerialLinkPort::modemCallDone(bool ok)

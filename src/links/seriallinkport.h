@@ -31,7 +31,7 @@ public:
 
     bool write(const QByteArray &data) override;
     QByteArray readAll() override;
-    QByteArray readPending() override;
+    qint64 bytesWaiting() const override;
 
     bool setHandshaking(Handshaking mode) override;
     bool setRts(bool on) override;

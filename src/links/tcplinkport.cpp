@@ -1,5 +1,9 @@
 #include "links/tcplinkport.h"
 
+#ifdef Q_OS_UNIX
+#include <sys/ioctl.h>
+#endif
+
 namespace veltrio {
 
 TcpLinkPort::TcpLinkPort(QObject *parent)
@@ -82,6 +86,16 @@ QByteArray TcpLinkPort::readAll()
     if (n < 0 || !isOpen())
         endedByRead();
     return out;
+}
+
+qint64 TcpLinkPort::bytesWaiting() const
+{
+#ifdef Q_OS_UNIX
+    int waiting = 0;
+    if (isOpen() && ::ioctl(int(mSocket.socketDescriptor()), FIONREAD, &waiting) == 0)
+        return waiting;
+#endif
+    return 0;
 }
 
 void TcpLinkPort::readable()

@@ -38,6 +38,7 @@ public:
     bool write(const QByteArray &data) override;
     /// What waits in the system, up to kMostPerRead bytes.
     QByteArray readAll() override;
+    qint64 bytesWaiting() const override;
     qint64 outputCount() const override { return mSocket.bytesToWrite(); }
 
 private:

@@ -5,7 +5,6 @@
 #include "radio/transactionlink.h"
 
 #include <QElapsedTimer>
-#include <QScopedValueRollback>
 
 #include <cmath>
 #include <cstring>
@@ -90,29 +89,23 @@ qsizetype ApiFrameReceiver::goodFrameAt(const Held &held, QByteArrayView all, qs
 
 int ApiFrameReceiver::take(int link, Heads incomplete)
 {
-    // Reading what the link holds (below) may tell of it at once: the bytes
-    // are this call's to read.
-    if (mTaking)
-        return 0;
-    const QScopedValueRollback<bool> taking(mTaking, true);
     link &= 1;
     QByteArray &buffer = mLinks->rxBuffer(link);
     Held &held = mHeld[link];
     const qint64 now = mNow();
     look(link, now);
 
-    // A silence, or a deadline, is decided on what the link holds: bytes the
-    // system has and has not told of yet (the window was busy) are read
-    // first, and bytes found there end the silence.
+    // A silence is the link's: bytes the system holds for it and has not
+    // handed over yet (the window was busy) end it, as bytes in the buffer
+    // would. They are only counted here; the link's own receive event
+    // brings them.
     const int silence = silenceMs(link);
     mLogDrops = lcRadio().isInfoEnabled();
-    if (incomplete == Heads::AreNoise) {
-        mLinks->readPending(link);
-        look(link, now);
-    } else if (!buffer.isEmpty() && !held.judged && now - held.changedMs >= silence) {
-        mLinks->readPending(link);
-        look(link, now);
-        if (now - held.changedMs >= silence) {
+    const bool silent = !buffer.isEmpty() && !held.judged && now - held.changedMs >= silence;
+    if (incomplete == Heads::WaitForMore && silent) {
+        if (mLinks->bytesWaiting(link) > 0) {
+            held.changedMs = now;
+        } else {
             incomplete = Heads::NoiseWhereShownFalse;
             held.judged = true;
         }

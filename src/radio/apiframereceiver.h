@@ -54,9 +54,11 @@ struct ApiReceiveState
 ///  - at its waiter's deadline (takeFramesAtDeadline()) every incomplete
 ///    head is noise, so the frames behind it are read before a time-out is
 ///    decided.
-/// Before a silence or a deadline is decided, the link is asked for the
-/// bytes it holds and has not told of yet: a silence is the link's, never
-/// the time a busy window took to look.
+/// A silence is the link's, never the time a busy window took to look:
+/// while the system holds bytes for the link that its receive event has not
+/// brought yet, the link is not silent. They are counted, never read here,
+/// so the link's own event takes them as always; the range test's waits let
+/// that event run before they decide a deadline.
 ///
 /// The XOR of every frame read is found in one step from the running XOR of
 /// the bytes held, which each byte adds to once, so dropping one byte and
@@ -127,7 +129,6 @@ private:
     std::function<qint64()> mNow;
     Held mHeld[2];
     QTimer mSilence[2];
-    bool mTaking = false;
     bool mLogDrops = false; ///< the radio log takes the drops (asked once a call)
 };
 

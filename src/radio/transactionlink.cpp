@@ -66,9 +66,9 @@ void LinksTransactionLink::sendBreak(int link, int ms)
     mLinks->sendBreak(link, ms);
 }
 
-void LinksTransactionLink::readPending(int link)
+qint64 LinksTransactionLink::bytesWaiting(int link) const
 {
-    mLinks->readPending(link);
+    return mLinks->bytesWaiting(link);
 }
 
 double LinksTransactionLink::byteTimeMs(int link) const

@@ -40,10 +40,10 @@ public:
     /// How long one byte takes on the link's line in milliseconds; 0 where
     /// the link has no rate of its own (TCP).
     virtual double byteTimeMs(int link) const { Q_UNUSED(link); return 0; }
-    /// Takes into the receive buffer the bytes the link holds and has not
-    /// told of yet (they came while the window was busy); rxAppended()
-    /// follows on the next pass of the event loop.
-    virtual void readPending(int link) { Q_UNUSED(link); }
+    /// How many bytes the system holds for the link that have not reached
+    /// its receive buffer yet (they came while the window was busy); its own
+    /// receive event brings them, with rxAppended(). Asking reads nothing.
+    virtual qint64 bytesWaiting(int link) const { Q_UNUSED(link); return 0; }
 
     /// True while an exchange owns the receive buffer of \a link.
     bool exchangeActive(int link) const { return mActive[link & 1]; }
@@ -75,7 +75,7 @@ public:
     void discardOutput(int link) override;
     void sendBreak(int link, int ms) override;
     double byteTimeMs(int link) const override;
-    void readPending(int link) override;
+    qint64 bytesWaiting(int link) const override;
 
 private:
     Links *mLinks;

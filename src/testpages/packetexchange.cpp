@@ -71,6 +71,10 @@ void PacketExchange::send(int port, const QByteArray &data)
     TransactionLink &links = mSession.links;
     ApiReceiveState &api = mSession.api;
     const RangeOptions o = mSession.view.options();
+    // A send after a stop (one refused for its length among them) sends
+    // nothing, and refuses nothing again.
+    if (mSession.stopRequested())
+        return;
     // "API" ticked again during a run can meet data loaded while it was not.
     if (apiMode(o) && data.size() > apiframe::kMaxRangeData) {
         mRefusedTooLong = true;
@@ -178,6 +182,7 @@ void PacketExchange::receive(int port, const QByteArray &pattern)
         // time runs out, a head still incomplete is noise.
         scan.frames = &mSession.receiver;
         scan.atDeadline = [&] {
+            rangewaits::letWaitingIn(mSession.links, port, mSession.state.stopRequested);
             mSession.receiver.takeFramesAtDeadline(port);
             scanner.note(received);
         };

@@ -35,10 +35,11 @@ public:
 
     PacketExchange(RangeSession &session, ApiPingSetup &apiSetup) : mSession(session), mApiSetup(apiSetup) {}
 
-    /// Sends \a data on \a port. In API mode data longer than an API packet
-    /// holds are refused as Run refuses them (API may have been ticked again
-    /// after they were loaded): nothing goes out, Run's message is shown and
-    /// a stop is requested, so the test ends.
+    /// Sends \a data on \a port; once a stop is requested, does nothing. In
+    /// API mode data longer than an API packet holds are refused as Run
+    /// refuses them (API may have been ticked again after they were loaded):
+    /// nothing goes out, Run's message is shown and a stop is requested, so
+    /// the test ends, the later sends of its pass with it.
     void send(int port, const QByteArray &data);
     /// A send was refused for its length since the last forgetRefusal().
     bool refusedTooLong() const { return mRefusedTooLong; }

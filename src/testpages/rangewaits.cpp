@@ -22,6 +22,12 @@ bool pause(int ms, const Flag &stop)
     return w.sleep() != Waiter::Result::Stopped;
 }
 
+void letWaitingIn(TransactionLink &links, int port, const Flag &stop)
+{
+    for (int pass = 0; pass < kWaitingPasses && !stop.isOn() && links.bytesWaiting(port) > 0; ++pass)
+        yieldOnce(stop);
+}
+
 Waiter::Result forData(TransactionLink &links, int deadlineMs, const Flag &stop, const std::function<bool()> &done)
 {
     Waiter w(deadlineMs);
@@ -43,6 +49,9 @@ Waiter::Result forFrames(TransactionLink &links, ApiFrameReceiver &frames, int p
     });
     if (result != Waiter::Result::Expired || stop.isOn())
         return result;
+    letWaitingIn(links, port, stop);
+    if (stop.isOn())
+        return Waiter::Result::Stopped;
     frames.takeFramesAtDeadline(port);
     return done() ? Waiter::Result::Done : result;
 }

@@ -22,14 +22,25 @@ void yieldOnce(const Flag &stop);
 /// A pause of \a ms that keeps the window alive; false when stopped.
 bool pause(int ms, const Flag &stop);
 
+/// The passes of the event loop a deadline gives the bytes waiting on a link.
+constexpr int kWaitingPasses = 3;
+
+/// When a deadline has come: lets the receive event of \a port bring in the
+/// bytes the system held for it by then (they came before the deadline,
+/// while the window was busy). Each pass of the event loop takes in what
+/// waits; on a link that goes on receiving there is always more, so it
+/// gives them at most kWaitingPasses passes, and none after a stop.
+void letWaitingIn(TransactionLink &links, int port, const Flag &stop);
+
 /// Until \a done (tested whenever bytes arrive on either link), the
 /// deadline or a stop.
 Waiter::Result forData(TransactionLink &links, int deadlineMs, const Flag &stop, const std::function<bool()> &done);
 
 /// Until \a done (tested whenever bytes arrive on \a port or a silence
 /// there ends, after \a frames has taken the frames in), the deadline or a
-/// stop. When the deadline comes first, the frames behind heads that are
-/// still incomplete are taken too (they are noise by then) before \a done
+/// stop. When the deadline comes first, the bytes the system held for the
+/// port by then are let in, and the frames behind heads that are still
+/// incomplete are taken too (they are noise by then) before \a done
 /// decides.
 Waiter::Result forFrames(TransactionLink &links, ApiFrameReceiver &frames, int port, int deadlineMs,
                          const Flag &stop, const std::function<bool()> &done);

@@ -6,7 +6,13 @@
 #include "support/recordingmessages.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <functional>
 
 namespace veltrio::test {
 
@@ -49,6 +55,29 @@ struct FakeLinks
             links.config(link).octets[k] = QString::number(k == 0 ? 127 : k == 3 ? 1 : 0);
     }
 };
+
+/// While no event runs, the bytes that \a send gives the far end of
+/// \a link wait in the system: the link counts them and reads none of them.
+/// Its own receive event then brings every one of them, once.
+inline void expectWaitingBytesCountedThenBrought(Links &links, int link, const QByteArray &all,
+                                                 const std::function<void()> &send)
+{
+    QSignalSpy appended(&links, &Links::rxAppended);
+    send();
+    QElapsedTimer waited;
+    waited.start();
+    while (links.bytesWaiting(link) < all.size() && waited.elapsed() < 10000) {
+        // No event runs in this loop; the system takes the bytes in.
+    }
+    EXPECT_EQ(links.bytesWaiting(link), all.size());
+    EXPECT_TRUE(links.rxBuffer(link).isEmpty());
+    EXPECT_EQ(appended.size(), 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return links.rxBuffer(link).size() >= all.size(); }, 10000));
+    EXPECT_GE(appended.size(), 1);
+    EXPECT_EQ(links.rxBuffer(link), all);
+    EXPECT_EQ(links.bytesWaiting(link), 0);
+    EXPECT_TRUE(links.isUsable(link));
+}
 
 /// Lets queued events run once.
 inline void runEvents()

@@ -6,10 +6,11 @@
 #include "links/linktexts.h"
 #include "links/portdiscovery.h"
 #include "links/seriallinkport.h"
+#include "linksfixture.h"
 #include "support/recordingmessages.h"
+#include "support/serialerrorlog.h"
 #include "support/testutil.h"
 
-#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -299,29 +300,19 @@ TEST(LinkTexts, DeviceAccessAdviceNamesTheGroupAndLoggingInAgain)
               QStringLiteral("Port 1: Refused. Join."));
 }
 
-TEST(LinksPty, BytesTheSystemHoldsAreReadBeforeTheirNewsComes)
+TEST(LinksPty, BytesTheSystemHoldsAreCountedAndTheirOwnEventBringsThem)
 {
     // With the window busy, bytes wait in the system without a receive
-    // event: a look at the link takes them, and tells of them only on the
-    // next pass of the event loop.
+    // event. Counting them reads nothing, so the port's own event finds them
+    // and the port reports no error and stays open.
+    test::SerialErrorLog errors;
     PtyFixture f;
     ASSERT_TRUE(f.pty.ok());
     ASSERT_TRUE(f.links.openLink(0)) << f.links.status(0).reason.toStdString();
-    QSignalSpy appended(&f.links, &Links::rxAppended);
     const QByteArray all = everyByte();
-    f.pty.write(all);
-    QElapsedTimer waited;
-    waited.start();
-    while (f.links.rxBuffer(0).size() < all.size() && waited.elapsed() < 10000)
-        f.links.readPending(0); // no event runs in this loop
-    EXPECT_EQ(f.links.rxBuffer(0), all);
-    EXPECT_EQ(appended.size(), 0);
-    QCoreApplication::processEvents();
-    EXPECT_GE(appended.size(), 1);
-    EXPECT_EQ(f.links.rxBuffer(0), all);
+    test::expectWaitingBytesCountedThenBrought(f.links, 0, all, [&] { f.pty.write(all); });
+    EXPECT_TRUE(f.links.port(0, LinkPort::Kind::Serial)->isOpen());
     EXPECT_EQ(f.links.stateText(0), QStringLiteral("Open"));
-    // Nothing more waits: a look finds nothing and tells of nothing.
-    f.links.readPending(0);
-    EXPECT_EQ(f.links.rxBuffer(0), all);
+    EXPECT_TRUE(test::SerialErrorLog::take().isEmpty());
     EXPECT_TRUE(f.messages.texts.isEmpty());
 }

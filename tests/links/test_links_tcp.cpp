@@ -5,9 +5,9 @@
 #include "links/links.h"
 #include "links/linktexts.h"
 #include "links/tcplinkport.h"
+#include "linksfixture.h"
 #include "support/recordingmessages.h"
 
-#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -275,28 +275,19 @@ TEST(LinksTcp, PeerThatResetsTheConnectionIsNoticedAndReported)
     }
 }
 
-TEST(LinksTcp, BytesTheSystemHoldsAreReadBeforeTheirNewsComes)
+TEST(LinksTcp, BytesTheSystemHoldsAreCountedAndTheirOwnEventBringsThem)
 {
     // With the window busy, bytes wait in the system without a receive
-    // event: a look at the link takes them, and tells of them only on the
-    // next pass of the event loop.
+    // event: counting them reads nothing; the socket's own event brings them.
     TcpFixture f;
     ASSERT_TRUE(f.links.openLink(1));
     QTcpSocket *peer = f.accept();
     ASSERT_NE(peer, nullptr);
-    QSignalSpy appended(&f.links, &Links::rxAppended);
     const QByteArray all = everyByte();
-    peer->write(all);
-    peer->flush();
-    QElapsedTimer waited;
-    waited.start();
-    while (f.links.rxBuffer(1).size() < all.size() && waited.elapsed() < 10000)
-        f.links.readPending(1); // no event runs in this loop
-    EXPECT_EQ(f.links.rxBuffer(1), all);
-    EXPECT_EQ(appended.size(), 0);
-    QCoreApplication::processEvents();
-    EXPECT_GE(appended.size(), 1);
-    EXPECT_EQ(f.links.rxBuffer(1), all);
+    test::expectWaitingBytesCountedThenBrought(f.links, 1, all, [&] {
+        peer->write(all);
+        peer->flush();
+    });
     EXPECT_EQ(f.links.stateText(1), QStringLiteral("Connected"));
     EXPECT_TRUE(f.messages.texts.isEmpty());
 }

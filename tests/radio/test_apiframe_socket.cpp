@@ -1,73 +1,112 @@
-// The frame receiver on a real TCP link while the window is busy: a
-// silence is the link's, whatever order the event loop takes a late timer
-// and a waiting socket in. Run under both of Qt's event dispatchers on this
-// system: glib's and its own (QT_NO_GLIB=1), in a child process.
+// The frame receiver on real links while the window is busy: a TCP socket,
+// and a pseudo-terminal opened through the serial port class. A silence, and
+// a wait's deadline, are the link's, whatever order the event loop takes a
+// late timer and a waiting descriptor in; and deciding them never harms the
+// port. Run under both of Qt's event dispatchers on this system: glib's and
+// its own (QT_NO_GLIB=1), in a child process.
 #include "base/flag.h"
 #include "base/sharedstate.h"
+#include "engine/ptyfrontend.h"
 #include "links/links.h"
 #include "radio/apiframe.h"
 #include "radio/apiframereceiver.h"
 #include "radio/transactionlink.h"
+#include "support/dispatchers.h"
 #include "support/recordingmessages.h"
+#include "support/serialerrorlog.h"
 #include "testpages/rangewaits.h"
 
-#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QProcess>
 #include <QTcpServer>
 #include <QTcpSocket>
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
+#include <utility>
 
 using namespace veltrio;
 
 namespace {
 
 constexpr int kRounds = 20;
-const char *const kChildVariable = "VELTRIO_BUSY_WINDOW_CHILD";
+
+enum class Transport { Tcp, Pty };
+
+/// What the busy window outlasts.
+enum class Busy {
+    Silence,  ///< a silence, well within the wait's deadline
+    Deadline, ///< the wait's deadline, within a silence
+};
 
 struct Outcome
 {
-    int lost = 0;          ///< rounds where the frame was not taken whole
-    int silenceFirst = 0;  ///< rounds where the receiver's silence ended before the link's bytes were read
+    int lost = 0;       ///< rounds where the frame was not taken whole
+    int timerFirst = 0; ///< rounds where a timer (the silence's, the deadline's) came before the link's bytes
+    QStringList portErrors;
+    bool open = true;   ///< the link's port was open after every round
 };
 
 /// One link to a local peer that sends a data frame in two pieces 20 ms
-/// apart, while the window is busy for longer than a silence right after
-/// the first piece. Cut after its first seven bytes the frame reads
-/// 83 LL 00 80 00 00 80: a stray head in front of a whole 80h frame, were
-/// the link silent there. It never is.
-Outcome busyWindowRounds()
+/// apart, while the window is busy right after the first piece, for longer
+/// than a silence or than the wait's deadline. Cut after its first seven
+/// bytes the frame reads 83 LL 00 80 00 00 80: a stray head in front of a
+/// whole 80h frame, were the link silent there. It never is; and the rest
+/// of the frame came before the deadline, even where the window was busy
+/// past it.
+Outcome busyWindowRounds(Transport transport, Busy busyFor)
 {
     Outcome out;
+    test::SerialErrorLog errors;
     SharedState state;
     test::RecordingMessages messages;
     Links links(&state);
     links.setMessages(&messages);
     state.stopRequested.turnOn();
+
+    // The far end of the link, and how it sends.
     QTcpServer server;
-    EXPECT_TRUE(server.listen(QHostAddress(QStringLiteral("127.0.0.1")), 0));
+    QTcpSocket *peer = nullptr;
+    modsim::PtyFrontend pty;
+    std::function<void(const QByteArray &)> send;
     LinkConfig &c = links.config(0);
-    c.tcp = true;
-    const char *octets[4] = {"127", "0", "0", "1"};
-    for (int k = 0; k < 4; ++k)
-        c.octets[k] = QString::fromLatin1(octets[k]);
-    c.tcpPort = QString::number(server.serverPort());
-    EXPECT_TRUE(links.openLink(0));
-    if (!server.hasPendingConnections())
-        server.waitForNewConnection(5000);
-    QTcpSocket *peer = server.nextPendingConnection();
-    EXPECT_NE(peer, nullptr);
-    if (!peer)
-        return out;
+    if (transport == Transport::Tcp) {
+        EXPECT_TRUE(server.listen(QHostAddress(QStringLiteral("127.0.0.1")), 0));
+        c.tcp = true;
+        const char *octets[4] = {"127", "0", "0", "1"};
+        for (int k = 0; k < 4; ++k)
+            c.octets[k] = QString::fromLatin1(octets[k]);
+        c.tcpPort = QString::number(server.serverPort());
+        EXPECT_TRUE(links.openLink(0));
+        if (!server.hasPendingConnections())
+            server.waitForNewConnection(5000);
+        peer = server.nextPendingConnection();
+        EXPECT_NE(peer, nullptr);
+        if (!peer)
+            return out;
+        send = [peer](const QByteArray &bytes) {
+            peer->write(bytes);
+            peer->flush();
+        };
+    } else {
+        QString error;
+        EXPECT_TRUE(pty.open(&error)) << error.toStdString();
+        links.setDeviceResolver([&pty](int) { return pty.path(); });
+        c.serial.comPort = 1;
+        EXPECT_TRUE(links.openLink(0)) << links.status(0).reason.toStdString();
+        send = [&pty](const QByteArray &bytes) { pty.write(bytes); };
+    }
+    const LinkPort::Kind kind = transport == Transport::Tcp ? LinkPort::Kind::Tcp : LinkPort::Kind::Serial;
 
     LinksTransactionLink link(&links);
     ApiReceiveState rx;
     ApiFrameReceiver receiver(&link, &rx);
     const int silence = receiver.silenceMs(0);
+    // Across a deadline, the window is busy for less than a silence.
+    const int deadlineMs = busyFor == Busy::Silence ? 3000 : silence / 2 + 5;
+    const int busyMs = busyFor == Busy::Silence ? silence + 40 : silence - 5;
     const QByteArray data = "the packet's data, twenty-nine";
     const QByteArray frame =
         apiframe::build(apiframe::ReceiveData, QByteArray::fromHex("800000800000") + QByteArray("\x00\xA8\x3C\x00\x00\x02", 6) + data);
@@ -76,11 +115,12 @@ Outcome busyWindowRounds()
     for (int round = 0; round < kRounds; ++round) {
         rx = ApiReceiveState();
         bool busyDone = false;
-        bool silenceBeforeBytes = false;
+        bool decided = false;
+        bool timerFirst = false;
         const qint64 base = links.rxReceived(0);
         // Right after the receiver has taken the first piece, in the same
-        // handling of the arrival, the window is busy for longer than a
-        // silence; the rest comes 20 ms into it.
+        // handling of the arrival, the window is busy; the rest comes 20 ms
+        // into it.
         QMetaObject::Connection first = QObject::connect(&links, &Links::rxAppended, &links, [&] {
             if (busyDone)
                 return;
@@ -89,20 +129,22 @@ Outcome busyWindowRounds()
             busy.start();
             while (busy.elapsed() < 20) {
             }
-            peer->write(frame.mid(cut));
-            peer->flush();
-            while (busy.elapsed() < silence + 40) {
+            send(frame.mid(cut));
+            while (busy.elapsed() < busyMs) {
             }
         });
-        // The silence's timer ends it before the link's second piece was read.
-        QMetaObject::Connection told = QObject::connect(&receiver, &ApiFrameReceiver::silenceEnded, &links, [&] {
-            if (links.rxReceived(0) - base < frame.size())
-                silenceBeforeBytes = true;
-        });
-        peer->write(frame.left(cut));
-        peer->flush();
+        // The first thing after the busy window is a timer, the silence's
+        // or the deadline's, that comes before the link's second piece.
+        auto note = [&] {
+            if (!busyDone || std::exchange(decided, true))
+                return;
+            timerFirst = links.rxReceived(0) - base < frame.size();
+        };
+        QMetaObject::Connection told = QObject::connect(&receiver, &ApiFrameReceiver::silenceEnded, &links, note);
+        send(frame.left(cut));
         Flag stop;
-        const Waiter::Result result = rangewaits::forFrames(link, receiver, 0, 3000, stop, [&] {
+        const Waiter::Result result = rangewaits::forFrames(link, receiver, 0, deadlineMs, stop, [&] {
+            note();
             return rx.apiQuerySeen || !rx.rxAccumulator[0].isEmpty();
         });
         QObject::disconnect(first);
@@ -110,53 +152,49 @@ Outcome busyWindowRounds()
         const bool whole = result == Waiter::Result::Done && rx.rxAccumulator[0] == data && !rx.apiQuerySeen
                            && rx.droppedFrames == 0;
         out.lost += whole ? 0 : 1;
-        out.silenceFirst += silenceBeforeBytes ? 1 : 0;
+        out.timerFirst += timerFirst ? 1 : 0;
+        out.open = out.open && links.port(0, kind)->isOpen();
         links.clearRxBuffer(0);
         // What the round left queued runs before the next one starts.
         QCoreApplication::processEvents();
         QCoreApplication::processEvents();
     }
+    out.portErrors = test::SerialErrorLog::take();
     links.closeLink(0);
     return out;
+}
+
+/// The rounds across a silence and across a deadline under this process's
+/// dispatcher. In the child, under Qt's own, which runs a late timer before
+/// a waiting descriptor, the timer comes first: the case is really met.
+void checkBusyWindows(Transport transport)
+{
+    const char *dispatcher = test::dispatcherName();
+    for (Busy busy : {Busy::Silence, Busy::Deadline}) {
+        const char *what = busy == Busy::Silence ? "across a silence" : "across the deadline";
+        const Outcome o = busyWindowRounds(transport, busy);
+        std::printf("%s, busy %s: %d of %d rounds lost the frame; in %d a timer came before the link's bytes\n",
+                    dispatcher, what, o.lost, kRounds, o.timerFirst);
+        EXPECT_EQ(o.lost, 0) << dispatcher << ", " << what;
+        EXPECT_TRUE(o.portErrors.isEmpty()) << dispatcher << ", " << what << ": "
+                                            << o.portErrors.join(QStringLiteral("; ")).toStdString();
+        EXPECT_TRUE(o.open) << dispatcher << ", " << what;
+        if (test::isQtDispatcherChild()) {
+            EXPECT_GT(o.timerFirst, 0) << dispatcher << ", " << what;
+        }
+    }
+    if (!test::isQtDispatcherChild())
+        test::runUnderQtsOwnDispatcher();
 }
 
 } // namespace
 
 TEST(ApiFrameReceiverSocket, ABusyWindowIsNoSilenceOnTheLink)
 {
-    const char *dispatcher = QAbstractEventDispatcher::instance()->metaObject()->className();
-    if (qEnvironmentVariableIsSet(kChildVariable)) {
-        const Outcome o = busyWindowRounds();
-        std::printf("%s: %d of %d rounds lost the frame; in %d the silence's timer came before the link's bytes\n",
-                    dispatcher, o.lost, kRounds, o.silenceFirst);
-        EXPECT_EQ(o.lost, 0) << dispatcher;
-        // Here the late timer does come first: the case is really met.
-        EXPECT_GT(o.silenceFirst, 0) << dispatcher;
-        return;
-    }
+    checkBusyWindows(Transport::Tcp);
+}
 
-    // This process's own dispatcher (glib's, where Qt has it).
-    const Outcome here = busyWindowRounds();
-    std::printf("%s: %d of %d rounds lost the frame; in %d the silence's timer came before the link's bytes\n",
-                dispatcher, here.lost, kRounds, here.silenceFirst);
-    EXPECT_EQ(here.lost, 0) << dispatcher;
-
-    // Qt's own dispatcher, which runs a late timer before a waiting socket:
-    // the silence's timer comes first in every round, and still no frame
-    // is lost.
-    const testing::TestInfo *self = testing::UnitTest::GetInstance()->current_test_info();
-    QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_NO_GLIB"), QStringLiteral("1"));
-    env.insert(QString::fromLatin1(kChildVariable), QStringLiteral("1"));
-    child.setProcessEnvironment(env);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--gtest_filter=%1.%2")
-                     .arg(QString::fromLatin1(self->test_suite_name()), QString::fromLatin1(self->name()))});
-    ASSERT_TRUE(child.waitForFinished(120000));
-    const QByteArray output = child.readAll();
-    std::printf("%s", output.constData());
-    EXPECT_TRUE(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0) << output.constData();
-    EXPECT_TRUE(output.contains("Unix")) << output.constData();
+TEST(ApiFrameReceiverPty, ABusyWindowIsNoSilenceOnTheLinkAndLeavesThePortWhole)
+{
+    checkBusyWindows(Transport::Pty);
 }

@@ -23,6 +23,9 @@ struct ApiModules
     bool answersQuery[2] = {true, true};
     bool answersStatus = true;
     int splitInto = 1; ///< data frames a packet is given out in
+    /// A packet's data frames come back on the link that sent it, as for a
+    /// loop-back test, not on the other one.
+    bool loopBack = false;
     /// Bytes that come in on each link as the first data frame goes out,
     /// ahead of its status and of the far module's data frame.
     QByteArray strayAtFirstData[2];
@@ -82,6 +85,7 @@ struct ApiModules
             }
             if (answersStatus)
                 deliver(port, apiframe::build(apiframe::TxStatus, QByteArray(1, '\0')), statusAfterMs);
+            const int to = loopBack ? port : 1 - port;
             const QByteArray data = frame.mid(15, frame.size() - 16);
             const qsizetype run = (data.size() + splitInto - 1) / splitInto;
             QByteArray out;
@@ -89,12 +93,12 @@ struct ApiModules
                 out += apiframe::build(apiframe::ReceiveData, QByteArray(6, '\xFF') + mac(port) + data.mid(at, run));
             if (paceMs > 0) {
                 for (qsizetype i = 0; i < out.size(); ++i)
-                    link.arriveLater(1 - port, out.mid(i, 1), qMax(dataAfterMs, 0) + paceMs * int(i));
+                    link.arriveLater(to, out.mid(i, 1), qMax(dataAfterMs, 0) + paceMs * int(i));
             } else if (cutAt > 0 && cutAt < out.size()) {
-                deliver(1 - port, out.left(cutAt), dataAfterMs);
-                link.arriveLater(1 - port, out.mid(cutAt), qMax(dataAfterMs, 0) + pauseMs);
+                deliver(to, out.left(cutAt), dataAfterMs);
+                link.arriveLater(to, out.mid(cutAt), qMax(dataAfterMs, 0) + pauseMs);
             } else {
-                deliver(1 - port, out, dataAfterMs);
+                deliver(to, out, dataAfterMs);
             }
             if (afterDataSend)
                 afterDataSend(++dataSends);

@@ -829,3 +829,95 @@ TEST(RangePage, PacketTooLongWhenApiIsTickedAgainDuringARunIsRefusedAtItsSendAnd
         EXPECT_EQ(p.get<QLabel>("Label_RunNum")->text(), QStringLiteral("2")) << c.name;
     }
 }
+
+TEST(RangePage, PacketTooLongWhenApiIsTickedAgainIsRefusedOnceInEveryDirection)
+{
+    // A QM6430 API run of 4 passes. Once the first pass has sent all it
+    // sends, API is unticked, a file of 10,000 bytes is loaded and API is
+    // ticked again. The next send is refused with Run's message, and the
+    // run ends there: one message and one refusal, whichever port would
+    // have sent after it in that pass. "Port 1 Receive Only" sends nothing,
+    // so it has nothing to refuse.
+    const auto hex = [](const QByteArray &data) { return data.chopped(1).toHex(' '); };
+    // A script that sends from both ports, as "Port 1 <-> Port 2" does.
+    const auto bothWays = [&](const QByteArray &data) {
+        return "header\r\n*T1 2000\r\n" + hex(data) + "\r\n*\r\n*R2 2000\r\n" + hex(data) + "\r\n*\r\n*T2 2000\r\n"
+               + hex(data) + "\r\n*\r\n*R1 2000\r\n" + hex(data) + "\r\n*\r\n";
+    };
+    struct Case
+    {
+        const char *name;
+        int direction; ///< -1: a script
+        int sendsPerPass;
+        int lastPane; ///< the receive pane of the pass's last step; -1: it receives nothing
+    };
+    const Case cases[] = {
+        {"Port 1 -> Port 2", 0, 1, 1},  {"Port 2 -> Port 1", 1, 1, 0},
+        {"Port 1 <-> Port 2", 2, 2, 0}, {"Port 1 Loopback", 3, 1, 0},
+        {"Port 1 Send Only", 4, 1, -1}, {"script sending from both ports", -1, 2, 0},
+    };
+    const QString tooLong = QString::fromLatin1(RangeTestEngine::kTooLongApi);
+    for (const Case &c : cases) {
+        Page p;
+        p.state.productIndex = QM6430;
+        ApiModules modules(p.link);
+        modules.loopBack = c.direction == 3;
+        auto *api = p.get<QCheckBox>("APIPingCheck");
+        api->setChecked(true);
+        p.get<QLineEdit>("Text3")->setText(QStringLiteral("2000"));
+        p.get<QLineEdit>("Text5")->setText(QStringLiteral("0"));
+        const QByteArray direction = "Test_Selection_Option_" + QByteArray::number(qMax(c.direction, 0));
+        p.get<QRadioButton>(direction.constData())->setChecked(true);
+        p.get<QRadioButton>("TestType_Option_2")->setChecked(true);
+        p.get<QLineEdit>("Text4_1")->setText(QStringLiteral("4"));
+        QString next;
+        p.page.chooseLoadFile = [&](const QString &, const QString &, int) { return next; };
+        if (c.direction < 0) {
+            next = p.write("short.rtc", bothWays("0123456789"));
+            p.get<QPushButton>("Button_Load")->click();
+            ASSERT_EQ(p.page.engine()->script().size(), 4) << c.name;
+            next = p.write("long.rtc", bothWays(QByteArray(10000, 'L')));
+        } else {
+            p.get<QLineEdit>("Text2")->setText(QStringLiteral("10"));
+            p.get<QPushButton>("Button_Generate_Data")->click();
+            next = p.write("long.txt", QByteArray(10000, 'L'));
+        }
+        ASSERT_TRUE(p.messages.texts.isEmpty()) << c.name;
+
+        // Once the first pass has sent all it sends and received its last
+        // packet, before the next pass.
+        auto act = [&] {
+            api->click();
+            p.get<QPushButton>("Button_Load")->click();
+            EXPECT_EQ(p.state.pingFilePath, next) << c.name << ": taken, API unticked";
+            api->click();
+        };
+        bool armed = false;
+        modules.afterDataSend = [&](int sends) {
+            armed = sends == c.sendsPerPass;
+            if (armed && c.lastPane < 0)
+                QMetaObject::invokeMethod(&p.page, act, Qt::QueuedConnection);
+        };
+        if (c.lastPane >= 0) {
+            const QByteArray pane = "Ping_Terminal_" + QByteArray::number(c.lastPane);
+            QTextDocument *records = p.get<QTextEdit>(pane.constData())->document();
+            QObject::connect(records, &QTextDocument::contentsChanged, &p.page, [&] {
+                if (std::exchange(armed, false))
+                    QMetaObject::invokeMethod(&p.page, act, Qt::QueuedConnection);
+            });
+        }
+        p.get<QPushButton>("Button_Run")->click();
+
+        EXPECT_EQ(p.messages.texts.size(), 1) << c.name << ": message boxes shown";
+        EXPECT_EQ(p.messages.texts.value(0).toStdString(), tooLong.toStdString()) << c.name;
+        EXPECT_FALSE(p.page.engine()->isRunning()) << c.name;
+        EXPECT_TRUE(p.state.stopRequested.isOn()) << c.name;
+        EXPECT_EQ(p.get<QLabel>("Label_RunNum")->text(), QStringLiteral("1")) << c.name;
+        EXPECT_EQ(p.get<QLabel>("Label_Errors")->text(), QStringLiteral("0")) << c.name;
+        EXPECT_EQ(modules.dataSends, c.sendsPerPass) << c.name << ": nothing went out after the first pass";
+        for (int port = 0; port < 2; ++port) {
+            for (const QByteArray &bytes : std::as_const(p.link.sent[port]))
+                EXPECT_LE(bytes.size(), apiframe::kMaxRangeData + 16) << c.name << ": a frame over the limit went out";
+        }
+    }
+}
