@@ -142,6 +142,18 @@ QString lockFileProblem(const QString &fileName)
     return error.isEmpty() ? QString() : problem(error);
 }
 
+/// Why \a bytes can't be written into a new file beside \a fileName as a
+/// save does (it is never put in place); empty where they can.
+QString newFileProblem(const QString &fileName, const QByteArray &bytes)
+{
+    QSaveFile probe(fileName);
+    if (!probe.open(QIODevice::WriteOnly))
+        return QStringLiteral("the new file could not be made (%1)").arg(probe.errorString());
+    const QString error = writeWhole(probe, bytes);
+    probe.cancelWriting();
+    return error.isEmpty() ? QString() : QStringLiteral("the new file could not be written (%1)").arg(error);
+}
+
 /// Why a save of \a fileName stopped before the new file was written, where
 /// QSettings says no more than that it failed: the first of its steps that
 /// can't be done, what stands in the way or the system's reason. Empty
@@ -168,29 +180,18 @@ QString whyNotSaved(const QString &fileName)
     const QString lockProblem = lockFileProblem(fileName);
     if (!lockProblem.isEmpty())
         return lockProblem;
-    QSaveFile probe(fileName);
-    if (!probe.open(QIODevice::WriteOnly))
-        return QStringLiteral("the new file could not be made (%1)").arg(probe.errorString());
-    probe.cancelWriting();
-    return QString();
+    return newFileProblem(fileName, QByteArray());
 }
 
 /// Why the new file \a bytes, written whole, is not in the place of
 /// \a fileName: what stands in the way, else the system's reason from
-/// writing the bytes beside the file as a save does (never put in place).
+/// writing the bytes beside the file as a save does.
 QString whyNotPutInPlace(const QString &fileName, const QByteArray &bytes)
 {
-    const QString why = whyNotSaved(fileName);
-    if (!why.isEmpty())
-        return why;
-    QSaveFile probe(fileName);
-    if (!probe.open(QIODevice::WriteOnly))
-        return QStringLiteral("the new file could not be made (%1)").arg(probe.errorString());
-    const QString error = writeWhole(probe, bytes);
-    probe.cancelWriting();
-    if (!error.isEmpty())
-        return QStringLiteral("the new file could not be written (%1)").arg(error);
-    return QStringLiteral("the new file could not be put in the place of the old one");
+    QString why = whyNotSaved(fileName);
+    if (why.isEmpty())
+        why = newFileProblem(fileName, bytes);
+    return why.isEmpty() ? QStringLiteral("the new file could not be put in the place of the old one") : why;
 }
 
 /// Whether \a fileName holds each of \a changes (a key's value, or none).
