@@ -550,7 +550,8 @@ TEST(SettingsStore, ASaveToAFullDiskNamesTheLockFileAndTheSystemsReason)
     const QString path = test::settingsFileIn(dir);
     auto child = test::startChild(QStringLiteral("full disk"), {{QString::fromLatin1(kChildFile), path}},
                                   {QStringLiteral("unshare"), QStringLiteral("-rm"), QStringLiteral("sh"),
-                                   QStringLiteral("-c"), QStringLiteral("mount -t tmpfs -o size=64k tmpfs \"$0\" && exec \"$@\""),
+                                   QStringLiteral("-c"),
+                                   QStringLiteral("mount -t tmpfs -o size=64k tmpfs \"$0\" && exec \"$@\""),
                                    dir.path()});
     const QByteArray output = test::outputAtEnd(*child);
     EXPECT_TRUE(child->exitStatus() == QProcess::NormalExit && child->exitCode() == 0) << output.constData();

@@ -87,7 +87,8 @@ public:
         if (way == Way::Store)
             mStore = std::make_unique<SettingsStore>(path);
         else
-            mSettings = std::make_unique<QSettings>(path, way == Way::Format ? settingsFileFormat() : QSettings::IniFormat);
+            mSettings = std::make_unique<QSettings>(path, way == Way::Format ? settingsFileFormat()
+                                                                             : QSettings::IniFormat);
     }
 
     std::optional<QString> value(const QString &key) const
@@ -118,7 +119,9 @@ public:
         if (mStore)
             return mStore->sync() ? QString() : mStore->syncFailureMessage(QStringLiteral("The settings"));
         mSettings->sync();
-        return mSettings->status() == QSettings::NoError ? QString() : QStringLiteral("status %1").arg(mSettings->status());
+        if (mSettings->status() != QSettings::NoError)
+            return QStringLiteral("status %1").arg(mSettings->status());
+        return QString();
     }
 
 private:
@@ -334,7 +337,8 @@ TEST_P(SettingsWriters, ProcessesSavingAtOnceKeepEveryLastWrite)
             EXPECT_TRUE(bytes.startsWith(kByHand)) << test::show(bytes);
         }
         const QSettings::SettingsMap file = test::qtReads(bytes);
-        EXPECT_EQ(file.value(QStringLiteral("Kept/spaced")), QVariant(QStringList{QStringLiteral("a"), QStringLiteral("b")}));
+        EXPECT_EQ(file.value(QStringLiteral("Kept/spaced")),
+                  QVariant(QStringList{QStringLiteral("a"), QStringLiteral("b")}));
         const auto valueIn = [&](const QString &key) {
             return file.contains(key) ? std::optional(file.value(key).toString()) : std::nullopt;
         };
@@ -358,7 +362,8 @@ TEST_P(SettingsWriters, ProcessesSavingAtOnceKeepEveryLastWrite)
                 someones = someones || (left[n].contains(key) && left[n].value(key) == valueIn(key));
             }
             if (!someones && (touched || valueIn(key)))
-                lost << QStringLiteral("%1 holds %2, which no writer left").arg(key, valueIn(key).value_or(QStringLiteral("(none)")));
+                lost << QStringLiteral("%1 holds %2, which no writer left")
+                            .arg(key, valueIn(key).value_or(QStringLiteral("(none)")));
         }
         if (ours) {
             EXPECT_EQ(lost, QStringList()) << test::show(bytes);
@@ -424,11 +429,15 @@ TEST(SettingsWriters, ASaveQSettingsDidNotSeeIsKept)
         // which keys it set.)
         {"ours set to what we read, after theirs", "S/both=1111", "S/both=0000", "S/both=0000", true},
     };
-    for (Way way : {Way::Format, Way::Store}) {
+    // The other save comes from another process, or from this one through
+    // another name of the file (a link to its folder): QSettings holds one
+    // view of the file per name.
+    for (const auto &[fromHere, way] : {std::pair(false, Way::Format), std::pair(false, Way::Store),
+                                        std::pair(true, Way::Format), std::pair(true, Way::Store)}) {
         for (const UnseenSave &c : cases) {
             if (c.storeOnly && way != Way::Store)
                 continue;
-            SCOPED_TRACE(testing::Message() << wayName(way) << ": " << c.name);
+            SCOPED_TRACE(testing::Message() << wayName(way) << ": " << c.name << (fromHere ? ", saved here" : ""));
             QTemporaryDir dir;
             const QString path = test::settingsFileIn(dir);
             {
@@ -440,11 +449,20 @@ TEST(SettingsWriters, ASaveQSettingsDidNotSeeIsKept)
             ASSERT_EQ(stat(QFile::encodeName(path).constData(), &before), 0);
             Writer ours(way, path);
 
-            auto other = test::startChild(QStringLiteral("once"), {{QString::fromLatin1(kFile), path},
-                                                                   {QString::fromLatin1(kWay), QStringLiteral("store")},
-                                                                   {QString::fromLatin1(kChanges), QString::fromLatin1(c.theirs)}});
-            const QByteArray output = test::outputAtEnd(*other);
-            ASSERT_TRUE(other->exitStatus() == QProcess::NormalExit && other->exitCode() == 0) << output.constData();
+            if (fromHere) {
+                const QString link = dir.filePath(QStringLiteral("here"));
+                ASSERT_TRUE(QFile::link(dir.path(), link));
+                Writer other(Way::Store, link + QLatin1Char('/') + QFileInfo(path).fileName());
+                ASSERT_EQ(other.save(changesOf(QString::fromLatin1(c.theirs))), QString());
+            } else {
+                auto other = test::startChild(QStringLiteral("once"),
+                                              {{QString::fromLatin1(kFile), path},
+                                               {QString::fromLatin1(kWay), QStringLiteral("store")},
+                                               {QString::fromLatin1(kChanges), QString::fromLatin1(c.theirs)}});
+                const QByteArray output = test::outputAtEnd(*other);
+                ASSERT_TRUE(other->exitStatus() == QProcess::NormalExit && other->exitCode() == 0)
+                    << output.constData();
+            }
             // Saved within the same tick, and as long as before.
             ASSERT_EQ(QFileInfo(path).size(), qint64(kBefore.size())) << test::show(test::fileBytes(path));
             ASSERT_TRUE(setTimes(path, before));
@@ -452,8 +470,8 @@ TEST(SettingsWriters, ASaveQSettingsDidNotSeeIsKept)
             const Changes theirs = changesOf(QString::fromLatin1(c.theirs));
             for (auto it = theirs.cbegin(); it != theirs.cend(); ++it) {
                 const QSettings::SettingsMap was = test::qtReads(kBefore);
-                const std::optional<QString> old = was.contains(it.key()) ? std::optional(was.value(it.key()).toString())
-                                                                          : std::nullopt;
+                const std::optional<QString> old
+                    = was.contains(it.key()) ? std::optional(was.value(it.key()).toString()) : std::nullopt;
                 ASSERT_EQ(ours.value(it.key()), old) << it.key().toStdString();
             }
 
