@@ -21,13 +21,13 @@ struct Held
 {
     QByteArray bytes;              ///< the file it read, or the one written for it
     QSettings::SettingsMap values; ///< its values of the file
-    bool ofBytes = true;           ///< values are those of bytes (as written, where a key was kept)
+    bool ofBytes = true;           ///< values are those of bytes (but for keys a write kept as they were)
 };
 struct HeldFile
 {
     Held now;
-    /// What it held before the last write, until that file is known to
-    /// have taken the old one's place (QSettings keeps this where it fails).
+    /// What it held before the last write: it still holds that where it
+    /// could not put the file written in the old one's place.
     std::optional<Held> before;
 };
 /// By the name QSettings gives the file (absolute, one cache per name).
@@ -61,15 +61,16 @@ bool readSettings(QIODevice &device, QSettings::SettingsMap &map)
 /// into what the write gives \a document, the file as it is now.
 ///
 /// QSettings reads the file again only where its size or time changed
-/// since it last looked, and it looks only after a read: a save by another
-/// program between its read and its look, or in the same tick of the
-/// file's clock with the same size, leaves it holding values older than
-/// the file, and writing them would undo that save. So where the file is
-/// not the one its values came from, this process's own changes go into
-/// the file as it is now, and nothing else: the keys whose value in \a map
-/// differs from the one QSettings held, those it held that \a map lacks,
-/// and the keys this process marked as set or removed (it may set a key to
-/// the value QSettings held while the file has another).
+/// since it last looked, and at its first read of a file it looks only
+/// after reading: a save by another program between that read and that
+/// look, or one of the same size in the same tick of the file's clock,
+/// leaves it holding values older than the file, and writing them would
+/// undo that save. So where the file is not the one its values came from,
+/// this process's own changes go into the file as it is now, and nothing
+/// else: the keys whose value in \a map differs from the one QSettings held,
+/// those it held that \a map lacks, and the keys this process marked as set
+/// or removed (it may set a key to the value QSettings held while the file
+/// has another).
 QSettings::SettingsMap toWrite(const QString &fileName, const IniDocument &document,
                                const QSettings::SettingsMap &map)
 {
