@@ -1,9 +1,11 @@
+#include "app/startupsequence.h"
 #include "app/ui/mainwindow.h"
 
 #include <QApplication>
 
 int main(int argc, char *argv[])
 {
+    veltrio::ignoreFileSizeLimitSignal();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Veltrio OEM"));
     // The desktop entry it is started from (its icon on the window list).

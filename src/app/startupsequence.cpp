@@ -2,6 +2,8 @@
 
 #include <QLoggingCategory>
 
+#include <csignal>
+
 Q_LOGGING_CATEGORY(lcStartup, "veltrio.app.startup", QtWarningMsg)
 
 namespace veltrio {
@@ -25,6 +27,11 @@ bool StartupSequence::run()
         mDone.append(e.name);
     }
     return true;
+}
+
+void ignoreFileSizeLimitSignal()
+{
+    std::signal(SIGXFSZ, SIG_IGN);
 }
 
 QStringList StartupSequence::stepNames() const

@@ -45,6 +45,11 @@ private:
     QString mReason;
 };
 
+/// Lets a write past the file-size limit (ulimit -f) fail with "File too
+/// large" where the system would end the program (SIGXFSZ): a save then
+/// says why it failed and leaves the old file. Called first at start-up.
+void ignoreFileSizeLimitSignal();
+
 inline constexpr const char *kStartupErrorMessage =
     "An unknown error has occured.  Shut down program and retry.";
 

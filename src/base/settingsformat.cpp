@@ -13,8 +13,27 @@ namespace veltrio {
 
 namespace {
 
-QMutex gNotesMutex;
+QMutex gMutex; // guards what follows: QSettings calls the format from any thread
 QHash<QString, SettingsWriteNote> gNotes; // by absolute file name
+
+/// What QSettings holds of one file and where it took it from.
+struct Held
+{
+    QByteArray bytes;              ///< the file it read, or the one written for it
+    QSettings::SettingsMap values; ///< its values of the file
+    bool ofBytes = true;           ///< values are those of bytes (but for keys a write kept as they were)
+};
+struct HeldFile
+{
+    Held now;
+    /// What it held before the last write: it still holds that where it
+    /// could not put the file written in the old one's place.
+    std::optional<Held> before;
+};
+/// By the name QSettings gives the file (absolute, one cache per name).
+QHash<QString, HeldFile> gHeld;
+/// Keys this process set or removed and has not written yet, by file.
+QHash<QString, QStringList> gOwnKeys;
 
 QString noteKey(const QString &fileName)
 {
@@ -23,20 +42,86 @@ QString noteKey(const QString &fileName)
 
 void leaveNote(const QString &fileName, SettingsWriteNote note)
 {
-    QMutexLocker lock(&gNotesMutex);
+    QMutexLocker lock(&gMutex);
     gNotes.insert(noteKey(fileName), std::move(note));
 }
 
 bool readSettings(QIODevice &device, QSettings::SettingsMap &map)
 {
-    map = IniDocument(device.readAll()).values();
+    const QByteArray bytes = device.readAll();
+    map = IniDocument(bytes).values();
+    if (const auto *file = qobject_cast<QFileDevice *>(&device)) {
+        QMutexLocker lock(&gMutex);
+        gHeld.insert(noteKey(file->fileName()), HeldFile{Held{bytes, map, true}, std::nullopt});
+    }
     return true;
 }
 
+/// \a map (every key QSettings holds, with this process's changes) made
+/// into what the write gives \a document, the file as it is now.
+///
+/// QSettings reads the file again only where its size or time changed
+/// since it last looked, and at its first read of a file it looks only
+/// after reading: a save by another program between that read and that
+/// look, or one of the same size in the same tick of the file's clock,
+/// leaves it holding values older than the file, and writing them would
+/// undo that save. So where the file is not the one its values came from,
+/// this process's own changes go into the file as it is now, and nothing
+/// else: the keys whose value in \a map differs from the one QSettings held,
+/// those it held that \a map lacks, and the keys this process marked as set
+/// or removed (it may set a key to the value QSettings held while the file
+/// has another).
+QSettings::SettingsMap toWrite(const QString &fileName, const IniDocument &document,
+                               const QSettings::SettingsMap &map)
+{
+    // An empty or missing file is read as nothing: what QSettings holds is
+    // the changes alone.
+    if (document.bytes().isEmpty())
+        return map;
+    QMutexLocker lock(&gMutex);
+    const QString key = noteKey(fileName);
+    const auto held = gHeld.constFind(key);
+    if (held == gHeld.cend())
+        return map; // none of it read through this format: as before
+    const auto isTheFile = [&](const Held &h) { return h.ofBytes && h.bytes == document.bytes(); };
+    if (isTheFile(held->now) || (held->before && isTheFile(*held->before)))
+        return map;
+    const QSettings::SettingsMap &was = held->now.values;
+    QSettings::SettingsMap out = document.values();
+    for (auto it = was.cbegin(); it != was.cend(); ++it) {
+        if (!map.contains(it.key()))
+            out.remove(it.key());
+    }
+    for (auto it = map.cbegin(); it != map.cend(); ++it) {
+        const auto before = was.constFind(it.key());
+        if (before == was.cend() || *before != *it)
+            out.insert(it.key(), *it);
+    }
+    for (const QString &k : gOwnKeys.value(key)) {
+        if (const auto it = map.constFind(k); it != map.cend())
+            out.insert(k, *it);
+        else
+            out.remove(k);
+    }
+    return out;
+}
+
+/// After a write of \a fileName that QSettings is to put in place: it then
+/// holds \a map, and the file is \a bytes.
+void rememberWritten(const QString &fileName, const QByteArray &bytes, const QSettings::SettingsMap &map,
+                     bool ofBytes)
+{
+    QMutexLocker lock(&gMutex);
+    HeldFile &held = gHeld[noteKey(fileName)];
+    held.before = held.now;
+    held.now = Held{bytes, map, ofBytes};
+}
+
 /// QSettings hands over every key it holds; the file as it stands on disk
-/// (QSettings has just read it again under its lock when it changed) gives
-/// the lines those keys came from. A key whose value can't be written so
-/// that it reads back exactly keeps its lines; every other key is written.
+/// (QSettings holds its lock) gives the lines those keys came from, and the
+/// keys another program saved since QSettings read it (toWrite). A key
+/// whose value can't be written so that it reads back exactly keeps its
+/// lines; every other key is written.
 bool writeSettings(QIODevice &device, const QSettings::SettingsMap &map)
 {
     const auto *target = qobject_cast<QFileDevice *>(&device);
@@ -61,7 +146,9 @@ bool writeSettings(QIODevice &device, const QSettings::SettingsMap &map)
         if (file.error() != QFileDevice::NoError)
             return failed(QStringLiteral("the file could not be read (%1)").arg(file.errorString()));
     }
-    const IniDocument::Change change = IniDocument(current).change(map);
+    const IniDocument document(current);
+    const QSettings::SettingsMap wanted = toWrite(name, document, map);
+    const IniDocument::Change change = document.change(wanted);
     if (!change.bytes)
         return failed(change.problem);
     // Every byte is out in the new file before it may take the old one's
@@ -74,6 +161,7 @@ bool writeSettings(QIODevice &device, const QSettings::SettingsMap &map)
     note.keptKeys = change.keptKeys;
     note.noRoom = change.noRoom;
     note.unchanged = *change.bytes == current;
+    rememberWritten(name, note.bytes, map, wanted == map);
     leaveNote(name, note);
     return true;
 }
@@ -138,9 +226,18 @@ QSettings::Format settingsFileFormat()
     return format;
 }
 
+void markOwnSettingsKeys(const QString &fileName, const QStringList &keys)
+{
+    QMutexLocker lock(&gMutex);
+    if (keys.isEmpty())
+        gOwnKeys.remove(noteKey(fileName));
+    else
+        gOwnKeys.insert(noteKey(fileName), keys);
+}
+
 std::optional<SettingsWriteNote> takeSettingsWriteNote(const QString &fileName)
 {
-    QMutexLocker lock(&gNotesMutex);
+    QMutexLocker lock(&gMutex);
     const auto it = gNotes.find(noteKey(fileName));
     if (it == gNotes.end())
         return std::nullopt;

@@ -13,7 +13,9 @@ namespace veltrio {
 /// The settings file format of the program: INI files as Qt writes them,
 /// read by IniDocument and written back line by line, so that a write
 /// changes the lines of the keys it sets and no other byte of the file
-/// (see IniDocument::change). Files get the extension ".ini".
+/// (see IniDocument::change). Files get the extension ".ini". Where another
+/// program saved the file after QSettings read it, a write changes only the
+/// keys this process set or removed, in the file as it is then.
 QSettings::Format settingsFileFormat();
 
 /// What the last write of one settings file through this format did.
@@ -44,6 +46,14 @@ QString settingsLinkProblem(const QString &fileName);
 /// ("No space left on device"), found by trying again where a write stopped
 /// part way (such a write gives no reason of its own).
 QString writeWhole(QIODevice &device, QByteArrayView bytes);
+
+/// Marks \a keys ("Section/Key") as set or removed by this process for the
+/// writes of \a fileName until they are marked again (an empty list takes
+/// the marks away). Where another program has saved the file since this
+/// process read it, a write puts into the file as it is now only what this
+/// process changed: a marked key goes in with its value (or goes), also
+/// where it was set to the value this process read.
+void markOwnSettingsKeys(const QString &fileName, const QStringList &keys);
 
 /// Takes the note of the last write of \a fileName, if there was one since
 /// the last take.

@@ -3,10 +3,12 @@
 #include "base/inidocument.h"
 #include "base/settingsformat.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QSysInfo>
 
 namespace veltrio {
 
@@ -109,11 +111,54 @@ SettingsStore::Written SettingsStore::readAsWritten(const QString &section, cons
 
 namespace {
 
-/// Why the file could not be written or put in its place, where QSettings
-/// says no more than that it failed: what stands in the way, else the
-/// system's reason from writing \a bytes beside the file as a save does
-/// (never put in its place).
-QString whyNotWritten(const QString &fileName, const QByteArray &bytes)
+/// As many bytes as QLockFile writes into a lock: the process, the
+/// program, the machine and its boot.
+QByteArray lockContents()
+{
+    const QString program = QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget();
+    return QByteArray::number(QCoreApplication::applicationPid()) + '\n'
+           + QFile::encodeName(QFileInfo(program).fileName()) + '\n' + QSysInfo::machineHostName().toUtf8() + '\n'
+           + QSysInfo::machineUniqueId() + '\n' + QSysInfo::bootUniqueId() + '\n';
+}
+
+/// Why the lock file that a save takes beside \a fileName (QSettings's
+/// QLockFile, the name and ".lock") can't be made: the system's reason.
+/// Empty where it can, and where it is there already (a save of another
+/// program holds it, and QSettings waits for that one).
+QString lockFileProblem(const QString &fileName)
+{
+    const QString name = fileName + QStringLiteral(".lock");
+    const auto problem = [&](const QString &reason) {
+        return QStringLiteral("the lock file %1 could not be made (%2)").arg(QDir::toNativeSeparators(name), reason);
+    };
+    QFile lock(name);
+    if (!lock.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+        const QFileInfo there(name);
+        return there.exists() || there.isSymLink() ? QString() : problem(lock.errorString());
+    }
+    const QString error = writeWhole(lock, lockContents());
+    lock.close();
+    lock.remove();
+    return error.isEmpty() ? QString() : problem(error);
+}
+
+/// Why \a bytes can't be written into a new file beside \a fileName as a
+/// save does (it is never put in place); empty where they can.
+QString newFileProblem(const QString &fileName, const QByteArray &bytes)
+{
+    QSaveFile probe(fileName);
+    if (!probe.open(QIODevice::WriteOnly))
+        return QStringLiteral("the new file could not be made (%1)").arg(probe.errorString());
+    const QString error = writeWhole(probe, bytes);
+    probe.cancelWriting();
+    return error.isEmpty() ? QString() : QStringLiteral("the new file could not be written (%1)").arg(error);
+}
+
+/// Why a save of \a fileName stopped before the new file was written, where
+/// QSettings says no more than that it failed: the first of its steps that
+/// can't be done, what stands in the way or the system's reason. Empty
+/// where each of them can be done now.
+QString whyNotSaved(const QString &fileName)
 {
     const QString linkProblem = settingsLinkProblem(fileName);
     if (!linkProblem.isEmpty())
@@ -130,14 +175,36 @@ QString whyNotWritten(const QString &fileName, const QByteArray &bytes)
         return QStringLiteral("the file is read-only");
     if (!folder.isWritable())
         return QStringLiteral("the folder %1 is not writable").arg(QDir::toNativeSeparators(folder.filePath()));
-    QSaveFile probe(fileName);
-    if (!probe.open(QIODevice::WriteOnly))
-        return QStringLiteral("the new file could not be made (%1)").arg(probe.errorString());
-    const QString error = writeWhole(probe, bytes);
-    probe.cancelWriting();
-    if (!error.isEmpty())
-        return QStringLiteral("the new file could not be written (%1)").arg(error);
-    return QStringLiteral("the new file could not be put in the place of the old one");
+    if (QFile old(fileName); old.exists() && !old.open(QIODevice::ReadOnly))
+        return QStringLiteral("the file could not be read (%1)").arg(old.errorString());
+    const QString lockProblem = lockFileProblem(fileName);
+    if (!lockProblem.isEmpty())
+        return lockProblem;
+    return newFileProblem(fileName, QByteArray());
+}
+
+/// Why the new file \a bytes, written whole, is not in the place of
+/// \a fileName: what stands in the way, else the system's reason from
+/// writing the bytes beside the file as a save does.
+QString whyNotPutInPlace(const QString &fileName, const QByteArray &bytes)
+{
+    QString why = whyNotSaved(fileName);
+    if (why.isEmpty())
+        why = newFileProblem(fileName, bytes);
+    return why.isEmpty() ? QStringLiteral("the new file could not be put in the place of the old one") : why;
+}
+
+/// Whether \a fileName holds each of \a changes (a key's value, or none).
+bool fileHolds(const QString &fileName, const QMap<QString, std::optional<QString>> &changes)
+{
+    QFile file(fileName);
+    const QSettings::SettingsMap onDisk
+        = file.open(QIODevice::ReadOnly) ? IniDocument(file.readAll()).values() : QSettings::SettingsMap();
+    for (auto it = changes.cbegin(); it != changes.cend(); ++it) {
+        if (it.value() ? onDisk.value(it.key()) != QVariant(*it.value()) : onDisk.contains(it.key()))
+            return false;
+    }
+    return true;
 }
 
 QString keyList(const QStringList &keys)
@@ -155,24 +222,25 @@ QString keyList(const QStringList &keys)
 
 bool SettingsStore::sync()
 {
+    // QSettings keeps the first error it met for good: until then its
+    // status tells whether this sync failed.
+    const bool clean = mSettings->status() == QSettings::NoError;
+    markOwnSettingsKeys(fileName(), mPending.keys());
     mSettings->sync();
+    markOwnSettingsKeys(fileName(), {});
+    const bool done = clean && mSettings->status() == QSettings::NoError;
     mProblem.clear();
     mKeptKeys.clear();
-    // QSettings keeps the first error it met for good: what happened is
-    // told by the write of our format, and by the file on disk.
+    // What happened is told by the write of our format, and by the file on
+    // disk.
     const std::optional<SettingsWriteNote> note = takeSettingsWriteNote(fileName());
     if (!note) {
-        // Nothing written now: fine when the file holds every change of this
-        // store already (written earlier, or by another store of the file).
-        QFile file(fileName());
-        const QSettings::SettingsMap onDisk
-            = file.open(QIODevice::ReadOnly) ? IniDocument(file.readAll()).values() : QSettings::SettingsMap();
-        for (auto it = mPending.cbegin(); it != mPending.cend(); ++it) {
-            const bool there = it.value() ? onDisk.value(it.key()) == QVariant(*it.value()) : !onDisk.contains(it.key());
-            if (!there) {
-                mProblem = whyNotWritten(fileName(), QByteArray());
-                return false;
-            }
+        // Nothing written now: fine when QSettings had nothing to write, or
+        // the file holds every change of this store already (written
+        // earlier, or by another store of the file).
+        if (!done && !fileHolds(fileName(), mPending)) {
+            mProblem = whyNotSaved(fileName());
+            return false;
         }
         mPending.clear();
         return true;
@@ -181,9 +249,11 @@ bool SettingsStore::sync()
         mProblem = note->problem;
         return false;
     }
+    // Another program may have saved the file since: QSettings's word, or
+    // the file, says whether this one took its place.
     QFile file(fileName());
-    if (!file.open(QIODevice::ReadOnly) || file.readAll() != note->bytes) {
-        mProblem = whyNotWritten(fileName(), note->bytes);
+    if (!done && (!file.open(QIODevice::ReadOnly) || file.readAll() != note->bytes)) {
+        mProblem = whyNotPutInPlace(fileName(), note->bytes);
         return false;
     }
     mPending.clear();
@@ -207,6 +277,8 @@ bool SettingsStore::sync()
 
 QString SettingsStore::syncFailureMessage(const QString &what) const
 {
+    if (mProblem.isEmpty()) // no reason found
+        return QStringLiteral("%1 could not be saved to %2.").arg(what, fileName());
     return QStringLiteral("%1 could not be saved to %2: %3.").arg(what, fileName(), mProblem);
 }
 

@@ -37,15 +37,16 @@ public:
     /// Writes to disk now. False when not every change could be written:
     /// syncProblem() then says why.
     bool sync();
-    /// Why the last sync() returned false (empty after one that did not):
-    /// "the file could not be read (Permission denied)", or naming the keys
-    /// that kept their stored values while every other one was written.
+    /// Why the last sync() returned false: "the file could not be read
+    /// (Permission denied)", or naming the keys that kept their stored values
+    /// while every other one was written. Empty after one that did not, and
+    /// where no reason could be found.
     QString syncProblem() const { return mProblem; }
     /// The keys ("Section/Key") the last sync() left at their stored values
     /// while it wrote every other one.
     QStringList syncKeptKeys() const { return mKeptKeys; }
     /// The message after a failed sync(): what of \a what ("The settings")
-    /// could not be saved to the file, and why.
+    /// could not be saved to the file, and why (where a reason was found).
     QString syncFailureMessage(const QString &what) const;
 
     /// A value read from its line in the file exactly as it was written.

@@ -1,7 +1,9 @@
 // Values read from the settings file exactly as a person wrote them, and a
 // file that keeps every line the program does not set.
 #include "inifiles.h"
+#include "selfchild.h"
 
+#include "app/startupsequence.h"
 #include "base/inidocument.h"
 #include "base/settingsformat.h"
 #include "base/settingsstore.h"
@@ -10,11 +12,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdio>
 #include <sys/resource.h>
 
 using namespace veltrio;
@@ -513,6 +517,117 @@ TEST(SettingsStore, ASaveThatRunsOutOfRoomLeavesTheOldFileAndGivesTheSystemsReas
         EXPECT_TRUE(store.sync()) << store.syncProblem().toStdString();
         EXPECT_EQ(SettingsStore(path).read(QStringLiteral("Settings"), QStringLiteral("PingName")).size(), size);
     }
+}
+
+/// The settings file a child process saves.
+constexpr char kChildFile[] = "VELTRIO_TEST_SETTINGS_FILE";
+
+// Where the lock file that a save takes beside the file can't be written,
+// QSettings stops before our writer: the message gives the system's reason
+// for the lock file, and names no step that never happened. The old file
+// stays, and no lock file is left behind.
+TEST(SettingsStore, ALockFileThatCantBeMadeIsNamedWithTheSystemsReason)
+{
+    QTemporaryDir dir;
+    const QByteArray before = "; mine\r\n[Settings]\r\nSaveExit=1\r\n";
+    const QString path = handWritten(dir, before);
+    SettingsStore store(path);
+    store.write(QStringLiteral("Settings"), QStringLiteral("SaveExit"), QStringLiteral("0"));
+    bool synced = true;
+    {
+        FileSizeLimit limit(8); // less than a lock holds
+        ASSERT_TRUE(limit.isSet());
+        synced = store.sync();
+    }
+    EXPECT_FALSE(synced);
+    EXPECT_EQ(store.syncFailureMessage(QStringLiteral("The settings")).toStdString(),
+              QStringLiteral("The settings could not be saved to %1: the lock file %1.lock could not be made (File too "
+                             "large).")
+                  .arg(path)
+                  .toStdString());
+    EXPECT_EQ(test::fileBytes(path), before);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System),
+              QStringList{QFileInfo(path).fileName()});
+
+    store.write(QStringLiteral("Settings"), QStringLiteral("TestTime"), QStringLiteral("30"));
+    EXPECT_TRUE(store.sync()) << store.syncProblem().toStdString();
+    EXPECT_EQ(test::fileBytes(path), QByteArray("; mine\r\n[Settings]\r\nSaveExit=0\r\nTestTime=30\r\n"));
+}
+
+// The same on a file system with no room at all (a small tmpfs, filled, in a
+// user namespace of a child process): the lock file is where the save stops.
+TEST(SettingsStore, ASaveToAFullDiskNamesTheLockFileAndTheSystemsReason)
+{
+    if (test::childRole() == QLatin1String("full disk")) {
+        const QString path = qEnvironmentVariable(kChildFile);
+        const QByteArray before = "; mine\r\n[Settings]\r\nSaveExit=1\r\n";
+        QFile settings(path);
+        ASSERT_TRUE(settings.open(QIODevice::WriteOnly) && settings.write(before) == before.size());
+        settings.close();
+        QFile filler(QFileInfo(path).absolutePath() + QStringLiteral("/filler"));
+        ASSERT_TRUE(filler.open(QIODevice::WriteOnly));
+        for (int chunks = 0; writeWhole(filler, QByteArray(4096, 'x')).isEmpty(); ++chunks)
+            ASSERT_LT(chunks, 1024) << "the file system never filled up";
+        SettingsStore store(path);
+        store.write(QStringLiteral("Settings"), QStringLiteral("SaveExit"), QStringLiteral("0"));
+        EXPECT_FALSE(store.sync());
+        std::printf("MESSAGE %s\n", qPrintable(store.syncFailureMessage(QStringLiteral("The settings"))));
+        EXPECT_EQ(test::fileBytes(path), before);
+        EXPECT_FALSE(QFileInfo::exists(path + QStringLiteral(".lock")));
+        return;
+    }
+    if (QProcess::execute(QStringLiteral("unshare"), {QStringLiteral("-rm"), QStringLiteral("true")}) != 0)
+        GTEST_SKIP() << "no user namespace here to mount a small file system in (unshare -rm)";
+    QTemporaryDir dir;
+    const QString path = test::settingsFileIn(dir);
+    auto child = test::startChild(QStringLiteral("full disk"), {{QString::fromLatin1(kChildFile), path}},
+                                  {QStringLiteral("unshare"), QStringLiteral("-rm"), QStringLiteral("sh"),
+                                   QStringLiteral("-c"),
+                                   QStringLiteral("mount -t tmpfs -o size=64k tmpfs \"$0\" && exec \"$@\""),
+                                   dir.path()});
+    const QByteArray output = test::outputAtEnd(*child);
+    EXPECT_TRUE(child->exitStatus() == QProcess::NormalExit && child->exitCode() == 0) << output.constData();
+    EXPECT_TRUE(output.contains(QStringLiteral("MESSAGE The settings could not be saved to %1: the lock file %1.lock "
+                                               "could not be made (No space left on device).\n")
+                                    .arg(path)
+                                    .toUtf8()))
+        << output.constData();
+    EXPECT_TRUE(QDir(dir.path()).isEmpty()); // all of it was in the child's file system
+}
+
+// With the file-size limit (ulimit -f) below the new file, the program's
+// start-up lets the save fail with the system's reason where the system
+// would end the program (SIGXFSZ): the old file stays, nothing else is left.
+TEST(SettingsStore, ASaveLargerThanTheFileSizeLimitFailsWithAMessage)
+{
+    const QByteArray before = "; mine\r\n[Settings]\r\nSaveExit=1\r\n";
+    if (test::childRole() == QLatin1String("file size limit")) {
+        ignoreFileSizeLimitSignal(); // as the program starts
+        rlimit limit{};
+        getrlimit(RLIMIT_FSIZE, &limit);
+        limit.rlim_cur = 4096;
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+        SettingsStore store(qEnvironmentVariable(kChildFile));
+        store.write(QStringLiteral("Settings"), QStringLiteral("PingName"), QString(10000, QLatin1Char('x')));
+        EXPECT_FALSE(store.sync());
+        std::printf("MESSAGE %s\n", qPrintable(store.syncFailureMessage(QStringLiteral("The settings"))));
+        return;
+    }
+    QTemporaryDir dir;
+    const QString path = handWritten(dir, before);
+    auto child = test::startChild(QStringLiteral("file size limit"), {{QString::fromLatin1(kChildFile), path}});
+    const QByteArray output = test::outputAtEnd(*child);
+    EXPECT_TRUE(child->exitStatus() == QProcess::NormalExit && child->exitCode() == 0)
+        << "exit " << child->exitCode() << ", " << (child->exitStatus() == QProcess::CrashExit ? "killed" : "ended")
+        << ":\n" << output.constData();
+    EXPECT_TRUE(output.contains(QStringLiteral("MESSAGE The settings could not be saved to %1: the new file could not "
+                                               "be written (File too large).\n")
+                                    .arg(path)
+                                    .toUtf8()))
+        << output.constData();
+    EXPECT_EQ(test::fileBytes(path), before);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System),
+              QStringList{QFileInfo(path).fileName()});
 }
 
 // The writer's own reason where the disk is full.

@@ -1,0 +1,493 @@
+// Programs saving one settings file at once: each save keeps what the others
+// saved, through QSettings with the program's format and through
+// SettingsStore, with Qt's own INI format run the same way as the reference.
+#include "inifiles.h"
+#include "selfchild.h"
+
+#include "base/inidocument.h"
+#include "base/settingsformat.h"
+#include "base/settingsstore.h"
+#include "support/testutil.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fcntl.h>
+#include <memory>
+#include <optional>
+#include <sys/stat.h>
+
+using namespace veltrio;
+
+namespace {
+
+constexpr char kFile[] = "VELTRIO_SETTINGS_FILE";
+constexpr char kChanges[] = "VELTRIO_SETTINGS_CHANGES";
+constexpr char kWay[] = "VELTRIO_SETTINGS_WAY";
+constexpr char kIndex[] = "VELTRIO_SETTINGS_WRITER";
+constexpr char kSeed[] = "VELTRIO_SETTINGS_SEED";
+constexpr char kGo[] = "VELTRIO_SETTINGS_GO";
+
+QString var(const char *name)
+{
+    return qEnvironmentVariable(name);
+}
+
+/// How a process saves the file.
+enum class Way { Format, Store, QtIni };
+
+const char *wayName(Way way)
+{
+    switch (way) {
+    case Way::Format: return "format";
+    case Way::Store: return "store";
+    case Way::QtIni: return "qtini";
+    }
+    return "";
+}
+
+Way wayNamed(const QString &name)
+{
+    for (Way w : {Way::Format, Way::Store, Way::QtIni}) {
+        if (name == QLatin1String(wayName(w)))
+            return w;
+    }
+    return Way::Store;
+}
+
+/// Changes to settings: "Section/Key" -> the value (none: removed).
+using Changes = QMap<QString, std::optional<QString>>;
+
+/// Changes written as lines: "Section/Key=value", or "-Section/Key".
+Changes changesOf(const QString &lines)
+{
+    Changes changes;
+    for (const QString &line : lines.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        if (line.startsWith(QLatin1Char('-')))
+            changes.insert(line.mid(1), std::nullopt);
+        else
+            changes.insert(line.section(QLatin1Char('='), 0, 0), line.section(QLatin1Char('='), 1));
+    }
+    return changes;
+}
+
+/// One process's settings object of the file, made the \a way asked.
+class Writer
+{
+public:
+    Writer(Way way, const QString &path)
+    {
+        if (way == Way::Store)
+            mStore = std::make_unique<SettingsStore>(path);
+        else
+            mSettings = std::make_unique<QSettings>(path, way == Way::Format ? settingsFileFormat()
+                                                                             : QSettings::IniFormat);
+    }
+
+    std::optional<QString> value(const QString &key) const
+    {
+        const QString section = key.section(QLatin1Char('/'), 0, 0);
+        const QString name = key.section(QLatin1Char('/'), 1);
+        if (mStore) {
+            return mStore->contains(section, name) ? std::optional(mStore->read(section, name)) : std::nullopt;
+        }
+        return mSettings->contains(key) ? std::optional(mSettings->value(key).toString()) : std::nullopt;
+    }
+
+    /// Makes \a changes and saves them; empty when that worked, else why not.
+    QString save(const Changes &changes)
+    {
+        for (auto it = changes.cbegin(); it != changes.cend(); ++it) {
+            const QString section = it.key().section(QLatin1Char('/'), 0, 0);
+            const QString name = it.key().section(QLatin1Char('/'), 1);
+            if (mStore && it.value())
+                mStore->write(section, name, *it.value());
+            else if (mStore)
+                mStore->remove(section, name);
+            else if (it.value())
+                mSettings->setValue(it.key(), *it.value());
+            else
+                mSettings->remove(it.key());
+        }
+        if (mStore)
+            return mStore->sync() ? QString() : mStore->syncFailureMessage(QStringLiteral("The settings"));
+        mSettings->sync();
+        if (mSettings->status() != QSettings::NoError)
+            return QStringLiteral("status %1").arg(mSettings->status());
+        return QString();
+    }
+
+private:
+    std::unique_ptr<QSettings> mSettings;
+    std::unique_ptr<SettingsStore> mStore;
+};
+
+/// A child's role: makes the changes kChanges lists in kFile the kWay asked.
+int saveOnce()
+{
+    const QString problem = Writer(wayNamed(var(kWay)), var(kFile)).save(changesOf(var(kChanges)));
+    std::printf("%s\n", qPrintable(problem));
+    return problem.isEmpty() ? 0 : 1;
+}
+
+/// What a stress writer prints of a key at its end: "LEFT key value" or
+/// "GONE key", as it left the key.
+const QByteArray kLeft = "LEFT ";
+const QByteArray kGone = "GONE ";
+
+/// Rounds of each stress writer: enough that the code before lost a
+/// setting in most runs.
+constexpr int kRounds = 600;
+
+/// A child's role in the stress test: saves a few changes in each round to
+/// its own keys ("W<n>/") and to keys every writer changes ("Shared/"), with
+/// values that hold the writer and the round, all as wide as each other (so
+/// that many saves keep the size of the file). Half the rounds make a new
+/// settings object under a name of the file never used before, through a
+/// link to its folder, so that QSettings reads the file as a program just
+/// started does; the others use the last one. Before each round it checks
+/// that the file holds its own keys as it left them (nobody else writes
+/// them), and at its end it prints what it left of each key. Its exit code
+/// counts the syncs that failed and the keys it found lost (\a lossFails).
+int saveInRounds(bool lossFails)
+{
+    const QString path = var(kFile);
+    const QFileInfo file(path);
+    const Way way = wayNamed(var(kWay));
+    const int me = var(kIndex).toInt();
+    QRandomGenerator random(var(kSeed).toUInt() * 7919u + quint32(me));
+    std::printf("ready\n");
+    std::fflush(stdout);
+    while (!QFileInfo::exists(var(kGo)))
+        QThread::msleep(1); // until every writer is ready
+    std::unique_ptr<Writer> writer;
+    Changes left;
+    int failures = 0;
+    int lost = 0;
+    const QString mine = QStringLiteral("W%1/").arg(me);
+    const auto lookForLoss = [&](int round) {
+        const QSettings::SettingsMap now = IniDocument(test::fileBytes(path)).values();
+        Changes found;
+        for (auto it = left.cbegin(); it != left.cend(); ++it) {
+            const std::optional<QString> there
+                = now.contains(it.key()) ? std::optional(now.value(it.key()).toString()) : std::nullopt;
+            if (it.key().startsWith(mine) && there != it.value()) {
+                std::printf("round %d: %s is %s, left as %s\n", round, qPrintable(it.key()),
+                            qPrintable(there.value_or(QStringLiteral("(none)"))),
+                            qPrintable(it.value().value_or(QStringLiteral("(removed)"))));
+                found.insert(it.key(), there);
+            }
+        }
+        lost += int(found.size());
+        left.insert(found); // told once
+    };
+    for (int round = 0; round < kRounds; ++round) {
+        lookForLoss(round);
+        if (!writer || random.bounded(2) == 0) {
+            const QString alias = file.absolutePath() + QStringLiteral("/w%1r%2").arg(me).arg(round);
+            if (!QFile::link(file.absolutePath(), alias)) {
+                std::printf("no link %s\n", qPrintable(alias));
+                return 1;
+            }
+            writer = std::make_unique<Writer>(way, alias + QLatin1Char('/') + file.fileName());
+        }
+        Changes changes;
+        for (int n = 1 + int(random.bounded(3)); n > 0; --n) {
+            const QString key = random.bounded(4) == 0 ? QStringLiteral("Shared/k%1").arg(random.bounded(3))
+                                                       : QStringLiteral("W%1/k%2").arg(me).arg(random.bounded(5));
+            changes.insert(key, random.bounded(8) == 0 ? std::nullopt
+                                                       : std::optional(QStringLiteral("%1-%2").arg(me).arg(
+                                                             round, 5, 10, QLatin1Char('0'))));
+        }
+        // Waits while another save holds the lock, as QLockFile does but
+        // without its naps of 100 ms and more: the writers then run side by
+        // side rather than by turns.
+        while (QFileInfo::exists(path + QStringLiteral(".lock")))
+            QThread::usleep(100);
+        const QString problem = writer->save(changes);
+        if (!problem.isEmpty()) {
+            ++failures;
+            std::printf("round %d: %s\n", round, qPrintable(problem));
+            continue;
+        }
+        left.insert(changes);
+    }
+    lookForLoss(kRounds);
+    for (auto it = left.cbegin(); it != left.cend(); ++it) {
+        if (it.value())
+            std::printf("%s%s %s\n", kLeft.constData(), qPrintable(it.key()), qPrintable(*it.value()));
+        else
+            std::printf("%s%s\n", kGone.constData(), qPrintable(it.key()));
+    }
+    std::printf("%d lost\n", lost);
+    return failures + (lossFails ? lost : 0);
+}
+
+/// What a stress writer left, from its output.
+Changes leftBy(const QByteArray &output)
+{
+    Changes left;
+    for (const QByteArray &line : output.split('\n')) {
+        if (line.startsWith(kLeft)) {
+            const QList<QByteArray> parts = line.mid(kLeft.size()).split(' ');
+            left.insert(QString::fromLatin1(parts.value(0)), QString::fromLatin1(parts.value(1)));
+        } else if (line.startsWith(kGone)) {
+            left.insert(QString::fromLatin1(line.mid(kGone.size())), std::nullopt);
+        }
+    }
+    return left;
+}
+
+/// Lines nobody sets, ahead of every line the writers make.
+const QByteArray kByHand = [] {
+    QByteArray lines = "; by hand\r\n[Kept]\r\n  spaced = a, b ;note\r\n";
+    for (int i = 0; i < 20; ++i)
+        lines += "Key" + QByteArray::number(i) + "=value of key " + QByteArray::number(i) + "\r\n";
+    return lines;
+}();
+
+class SettingsWriters : public testing::TestWithParam<Way>
+{
+};
+
+} // namespace
+
+// Two and three processes save the file at once in a tight loop: every sync
+// succeeds, each writer's keys are as it left them whenever it looks and at
+// the end, a key they share ends as one of them left it, no read meets a file
+// cut short, and the lines nobody set stay byte for byte.
+//
+// Qt's own INI format, run the same way, is the reference for what it keeps:
+// every sync succeeds and every read meets a whole file (it writes the file
+// anew, so the lines by hand go). It loses settings here too, as QSettings
+// holds values older than the file after a save between its read and its
+// look at the file: those are counted and shown, not held against it.
+TEST_P(SettingsWriters, ProcessesSavingAtOnceKeepEveryLastWrite)
+{
+    const Way way = GetParam();
+    const bool ours = way != Way::QtIni;
+    if (test::childRole() == QLatin1String("rounds")) {
+        EXPECT_EQ(saveInRounds(ours), 0);
+        return;
+    }
+    const quint32 seed = QRandomGenerator::global()->generate() % 100000;
+    for (int writers : {2, 3}) {
+        SCOPED_TRACE(testing::Message() << writers << " writers, seed " << seed);
+        QTemporaryDir dir;
+        const QString path = test::settingsFileIn(dir);
+        {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(kByHand);
+        }
+        const QString go = dir.filePath(QStringLiteral("go"));
+        std::vector<std::unique_ptr<QProcess>> children;
+        for (int n = 0; n < writers; ++n) {
+            children.push_back(test::startChild(QStringLiteral("rounds"),
+                                                {{QString::fromLatin1(kFile), path},
+                                                 {QString::fromLatin1(kWay), QString::fromLatin1(wayName(way))},
+                                                 {QString::fromLatin1(kIndex), QString::number(n)},
+                                                 {QString::fromLatin1(kSeed), QString::number(seed)},
+                                                 {QString::fromLatin1(kGo), go}}));
+        }
+        QByteArray outputs[3];
+        for (int n = 0; n < writers; ++n) {
+            while (!outputs[n].contains("ready\n") && children[n]->waitForReadyRead(240000))
+                outputs[n] += children[n]->readAll();
+            ASSERT_TRUE(outputs[n].contains("ready\n")) << outputs[n].constData();
+        }
+        {
+            QFile file(go);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        }
+        // Reads while they write: each one meets a whole file.
+        int reads = 0;
+        int cut = 0;
+        for (bool running = true; running;) {
+            const QByteArray bytes = test::fileBytes(path);
+            ++reads;
+            if (!bytes.endsWith('\n') || (ours && !bytes.startsWith(kByHand)))
+                ++cut;
+            running = false;
+            for (auto &child : children) {
+                if (child->state() != QProcess::NotRunning) {
+                    child->waitForFinished(1);
+                    running = true;
+                }
+            }
+        }
+        EXPECT_EQ(cut, 0) << "of " << reads << " reads";
+        Changes left[3];
+        for (int n = 0; n < writers; ++n) {
+            outputs[n] += children[n]->readAll();
+            EXPECT_TRUE(children[n]->exitStatus() == QProcess::NormalExit && children[n]->exitCode() == 0)
+                << "writer " << n << ":\n" << outputs[n].constData();
+            left[n] = leftBy(outputs[n]);
+        }
+
+        const QByteArray bytes = test::fileBytes(path);
+        if (ours) {
+            EXPECT_TRUE(bytes.startsWith(kByHand)) << test::show(bytes);
+        }
+        const QSettings::SettingsMap file = test::qtReads(bytes);
+        EXPECT_EQ(file.value(QStringLiteral("Kept/spaced")),
+                  QVariant(QStringList{QStringLiteral("a"), QStringLiteral("b")}));
+        const auto valueIn = [&](const QString &key) {
+            return file.contains(key) ? std::optional(file.value(key).toString()) : std::nullopt;
+        };
+        QStringList lost;
+        for (int n = 0; n < writers; ++n) {
+            for (auto it = left[n].cbegin(); it != left[n].cend(); ++it) {
+                if (!it.key().startsWith(QLatin1String("Shared/")) && valueIn(it.key()) != it.value()) {
+                    lost << QStringLiteral("writer %1 left %2 as %3, the file has %4")
+                                .arg(n)
+                                .arg(it.key(), it.value().value_or(QStringLiteral("(removed)")),
+                                     valueIn(it.key()).value_or(QStringLiteral("(none)")));
+                }
+            }
+        }
+        for (int k = 0; k < 3; ++k) {
+            const QString key = QStringLiteral("Shared/k%1").arg(k);
+            bool touched = false;
+            bool someones = false;
+            for (int n = 0; n < writers; ++n) {
+                touched = touched || left[n].contains(key);
+                someones = someones || (left[n].contains(key) && left[n].value(key) == valueIn(key));
+            }
+            if (!someones && (touched || valueIn(key)))
+                lost << QStringLiteral("%1 holds %2, which no writer left")
+                            .arg(key, valueIn(key).value_or(QStringLiteral("(none)")));
+        }
+        if (ours) {
+            EXPECT_EQ(lost, QStringList()) << test::show(bytes);
+        } else {
+            int seen = 0;
+            for (const QByteArray &output : outputs)
+                seen += output.count(", left as ");
+            std::printf("Qt's INI format, %d writers: %d settings seen lost while they wrote, %lld at the end\n",
+                        writers, seen, qint64(lost.size()));
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, SettingsWriters, testing::Values(Way::Format, Way::Store, Way::QtIni),
+                         [](const testing::TestParamInfo<Way> &info) { return std::string(wayName(info.param)); });
+
+namespace {
+
+/// The file as every case of UnseenSave starts.
+const QByteArray kBefore = "; kept by hand\r\n"
+                           "[S]\r\n"
+                           "mine=0000\r\n"
+                           "theirs=0000\r\n"
+                           "both=0000\r\n"
+                           "gone=0000\r\n";
+
+struct UnseenSave
+{
+    const char *name;
+    const char *theirs; ///< the other program's save (as changesOf() reads them)
+    const char *ours;   ///< this one's, after it
+    const char *after;  ///< how the keys end (the others as before)
+    bool storeOnly = false;
+};
+
+/// Sets the time of \a path to \a times (access, change).
+bool setTimes(const QString &path, const struct stat &times)
+{
+    const timespec t[2] = {times.st_atim, times.st_mtim};
+    return utimensat(AT_FDCWD, QFile::encodeName(path).constData(), t, 0) == 0;
+}
+
+} // namespace
+
+// QSettings reads the file again only where its size or time changed since
+// it read it: another program's save of the same size in the same tick of
+// the file's clock goes unseen, and QSettings still holds the values from
+// before it. A save after it keeps the other program's changes and makes
+// this one's.
+TEST(SettingsWriters, ASaveQSettingsDidNotSeeIsKept)
+{
+    if (test::childRole() == QLatin1String("once")) {
+        EXPECT_EQ(saveOnce(), 0);
+        return;
+    }
+    const UnseenSave cases[] = {
+        {"a key of theirs, one of ours", "S/theirs=1111", "S/mine=2222", "S/theirs=1111\nS/mine=2222"},
+        {"the same key, ours later", "S/both=1111", "S/both=2222", "S/both=2222"},
+        {"their removal and new section", "-S/gone\nS/theirs=000\nU/u=1", "S/mine=2222",
+         "-S/gone\nS/theirs=000\nU/u=1\nS/mine=2222"},
+        {"our removal", "S/theirs=1111", "-S/mine", "S/theirs=1111\n-S/mine"},
+        // (QSettings hands over no more than its values: SettingsStore tells
+        // which keys it set.)
+        {"ours set to what we read, after theirs", "S/both=1111", "S/both=0000", "S/both=0000", true},
+    };
+    // The other save comes from another process, or from this one through
+    // another name of the file (a link to its folder): QSettings holds one
+    // view of the file per name.
+    for (const auto &[fromHere, way] : {std::pair(false, Way::Format), std::pair(false, Way::Store),
+                                        std::pair(true, Way::Format), std::pair(true, Way::Store)}) {
+        for (const UnseenSave &c : cases) {
+            if (c.storeOnly && way != Way::Store)
+                continue;
+            SCOPED_TRACE(testing::Message() << wayName(way) << ": " << c.name << (fromHere ? ", saved here" : ""));
+            QTemporaryDir dir;
+            const QString path = test::settingsFileIn(dir);
+            {
+                QFile file(path);
+                ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+                file.write(kBefore);
+            }
+            struct stat before{};
+            ASSERT_EQ(stat(QFile::encodeName(path).constData(), &before), 0);
+            Writer ours(way, path);
+
+            if (fromHere) {
+                const QString link = dir.filePath(QStringLiteral("here"));
+                ASSERT_TRUE(QFile::link(dir.path(), link));
+                Writer other(Way::Store, link + QLatin1Char('/') + QFileInfo(path).fileName());
+                ASSERT_EQ(other.save(changesOf(QString::fromLatin1(c.theirs))), QString());
+            } else {
+                auto other = test::startChild(QStringLiteral("once"),
+                                              {{QString::fromLatin1(kFile), path},
+                                               {QString::fromLatin1(kWay), QStringLiteral("store")},
+                                               {QString::fromLatin1(kChanges), QString::fromLatin1(c.theirs)}});
+                const QByteArray output = test::outputAtEnd(*other);
+                ASSERT_TRUE(other->exitStatus() == QProcess::NormalExit && other->exitCode() == 0)
+                    << output.constData();
+            }
+            // Saved within the same tick, and as long as before.
+            ASSERT_EQ(QFileInfo(path).size(), qint64(kBefore.size())) << test::show(test::fileBytes(path));
+            ASSERT_TRUE(setTimes(path, before));
+            // QSettings did not see it.
+            const Changes theirs = changesOf(QString::fromLatin1(c.theirs));
+            for (auto it = theirs.cbegin(); it != theirs.cend(); ++it) {
+                const QSettings::SettingsMap was = test::qtReads(kBefore);
+                const std::optional<QString> old
+                    = was.contains(it.key()) ? std::optional(was.value(it.key()).toString()) : std::nullopt;
+                ASSERT_EQ(ours.value(it.key()), old) << it.key().toStdString();
+            }
+
+            EXPECT_EQ(ours.save(changesOf(QString::fromLatin1(c.ours))), QString());
+
+            const QByteArray bytes = test::fileBytes(path);
+            EXPECT_TRUE(bytes.startsWith("; kept by hand\r\n[S]\r\n")) << test::show(bytes);
+            QSettings::SettingsMap wanted = test::qtReads(kBefore);
+            const Changes after = changesOf(QString::fromLatin1(c.after));
+            for (auto it = after.cbegin(); it != after.cend(); ++it) {
+                if (it.value())
+                    wanted.insert(it.key(), *it.value());
+                else
+                    wanted.remove(it.key());
+            }
+            EXPECT_EQ(test::qtReads(bytes), wanted) << test::show(bytes);
+        }
+    }
+}
