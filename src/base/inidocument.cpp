@@ -1,6 +1,7 @@
 #include "base/inidocument.h"
 
 #include "base/inicodec.h"
+#include "base/utilities.h"
 
 #include <QHash>
 #include <QSet>
@@ -483,16 +484,12 @@ QString IniDocument::noRoomForNewLines() const
         starts << QString::fromLatin1(counts.at(k) > 1 ? seen.at(k)->many : seen.at(k)->one);
         gone << QString::fromLatin1(counts.at(k) > 1 ? seen.at(k)->goneMany : seen.at(k)->gone);
     }
-    auto joined = [](QStringList parts) {
-        const QString last = parts.takeLast();
-        return parts.isEmpty() ? last : parts.join(QStringLiteral(", ")) + QStringLiteral(" and ") + last;
-    };
     return QStringLiteral("line 1 runs on to the end of the file (%1) and starts with %2 after the byte order "
                           "mark, so no line can be written before or after it. To save the settings, remove "
                           "the %3 at the start of line 1, or %4")
         .arg(mOpenQuoted ? QStringLiteral("a double quote on it is not closed")
                          : QStringLiteral("it ends in a backslash, which joins the next line to it"),
-             joined(starts), joined(gone),
+             listed(starts), listed(gone),
              mOpenQuoted ? QStringLiteral("close its double quote") : QStringLiteral("the backslash at its end"));
 }
 

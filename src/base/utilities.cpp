@@ -146,20 +146,38 @@ QString latin1Or(const QString &text, const QString &fixed)
     return text;
 }
 
+QList<std::pair<char32_t, qsizetype>> charactersOf(const QString &text)
+{
+    QList<std::pair<char32_t, qsizetype>> out;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+            out.append({QChar::surrogateToUcs4(text.at(i), text.at(i + 1)), i});
+            ++i;
+        } else {
+            out.append({text.at(i).unicode(), i});
+        }
+    }
+    return out;
+}
+
+QString unicodeCode(char32_t c)
+{
+    return QStringLiteral("U+%1").arg(uint(c), 4, 16, QLatin1Char('0')).toUpper();
+}
+
+QString listed(QStringList items, QLatin1StringView beforeLast)
+{
+    if (items.isEmpty())
+        return QString();
+    const QString last = items.takeLast();
+    return items.isEmpty() ? last : items.join(QStringLiteral(", ")) + beforeLast + last;
+}
+
 QString firstNonLatin1(const QString &text)
 {
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (c.unicode() <= 0xFF)
-            continue;
-        char32_t code = c.unicode();
-        qsizetype length = 1;
-        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
-            code = QChar::surrogateToUcs4(c, text.at(i + 1));
-            length = 2;
-        }
-        return QStringLiteral("\"%1\" (U+%2)")
-            .arg(text.mid(i, length), QString::number(uint(code), 16).toUpper().rightJustified(4, QLatin1Char('0')));
+    for (const auto &[c, i] : charactersOf(text)) {
+        if (c > 0xFF)
+            return QStringLiteral("\"%1\" (%2)").arg(text.mid(i, QChar::requiresSurrogates(c) ? 2 : 1), unicodeCode(c));
     }
     return QString();
 }

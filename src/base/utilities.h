@@ -2,9 +2,13 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QList>
 #include <QLocale>
 #include <QString>
+#include <QStringList>
 #include <QTime>
+
+#include <utility>
 
 namespace veltrio {
 
@@ -94,6 +98,17 @@ constexpr int hexDigitValue(char c)
         return c - 'a' + 10;
     return -1;
 }
+
+/// The characters of \a text, the two halves of a surrogate pair as one:
+/// each with the index of its first half.
+QList<std::pair<char32_t, qsizetype>> charactersOf(const QString &text);
+
+/// \a c by its code for a message: "U+20AC", "U+1F600".
+QString unicodeCode(char32_t c);
+
+/// \a items for a sentence: "a", "a and b", "a, b and c" (\a beforeLast
+/// in place of " and ", such as ", and " where the items hold commas).
+QString listed(QStringList items, QLatin1StringView beforeLast = QLatin1StringView(" and "));
 
 /// The first character of \a text that Latin-1 cannot hold, written for a
 /// message as "€" (U+20AC); empty when every character is one byte. Text

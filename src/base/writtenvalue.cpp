@@ -2,6 +2,7 @@
 
 #include "base/inicodec.h"
 #include "base/inidocument.h"
+#include "base/utilities.h"
 
 #include <QStringDecoder>
 #include <QStringList>
@@ -27,22 +28,6 @@ WrittenValue unreadable(const QString &reason, bool aboutTheLine)
     return out;
 }
 
-/// The characters of \a text, the two halves of a surrogate pair as one:
-/// each with the index of its first half.
-QList<std::pair<char32_t, qsizetype>> charactersOf(const QString &text)
-{
-    QList<std::pair<char32_t, qsizetype>> out;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
-            out.append({QChar::surrogateToUcs4(text.at(i), text.at(i + 1)), i});
-            ++i;
-        } else {
-            out.append({text.at(i).unicode(), i});
-        }
-    }
-    return out;
-}
-
 /// The column of each character of \a text, the first at \a first.
 QList<int> columnsOf(const QString &text, int first)
 {
@@ -59,11 +44,6 @@ QList<int> columnsOf(const QString &text, int first)
 bool canBeSeen(char32_t c)
 {
     return c == U' ' || (QChar::isPrint(c) && !QChar::isSpace(c));
-}
-
-QString codeOf(char32_t c)
-{
-    return QStringLiteral("U+%1").arg(uint(c), 4, 16, QLatin1Char('0')).toUpper();
 }
 
 /// The value of one line's text after "=", read as described at read();
@@ -138,8 +118,7 @@ QString lineList(const QList<int> &lines)
     QStringList numbers;
     for (int l : lines)
         numbers << QString::number(l);
-    const QString last = numbers.takeLast();
-    return numbers.join(QStringLiteral(", ")) + QStringLiteral(" and ") + last;
+    return listed(numbers);
 }
 
 /// The characters of UTF-8 \a bytes, every one as it stands: a leading byte
@@ -163,8 +142,8 @@ QString asItLooks(QByteArrayView spelt, QStringList *unseen)
         if (canBeSeen(c)) {
             looks += text.sliced(i, QChar::requiresSurrogates(c) ? 2 : 1);
         } else {
-            if (!unseen->contains(codeOf(c)))
-                *unseen << codeOf(c);
+            if (!unseen->contains(unicodeCode(c)))
+                *unseen << unicodeCode(c);
             named << WrittenValue::characterName(c) + QLatin1Char(' ')
                     + (index == 0 ? QStringLiteral("in front of it")
                                   : QStringLiteral("after its %1 character").arg(WrittenValue::ordinal(index)));
@@ -189,10 +168,10 @@ bool isUtf8(QByteArrayView bytes)
 QString WrittenValue::characterName(char32_t c)
 {
     if (c == 0xFEFF)
-        return codeOf(c) + QStringLiteral(" (a byte order mark, which cannot be seen)");
+        return unicodeCode(c) + QStringLiteral(" (a byte order mark, which cannot be seen)");
     if (!canBeSeen(c))
-        return codeOf(c) + QStringLiteral(" (which cannot be seen)");
-    return codeOf(c);
+        return unicodeCode(c) + QStringLiteral(" (which cannot be seen)");
+    return unicodeCode(c);
 }
 
 QString WrittenValue::ordinal(int n)

@@ -1,6 +1,7 @@
 #include "gateway/gatewaysettings.h"
 
 #include "base/settingsstore.h"
+#include "base/utilities.h"
 #include "gateway/gatewaytexts.h"
 
 namespace veltrio {
@@ -19,16 +20,12 @@ QString notLatin1(const WrittenValue &password, WrittenValue::Fix *fix)
     QStringList columns;      // "18th", "20th"
     int count = 0;
     int index = 0; // in characters
-    const QString &value = password.value;
-    for (qsizetype i = 0; i < value.size(); ++index) {
-        const qsizetype at = i;
-        char32_t c = value.at(i++).unicode();
-        if (QChar::isHighSurrogate(c) && i < value.size() && value.at(i).isLowSurrogate())
-            c = QChar::surrogateToUcs4(char16_t(c), value.at(i++).unicode());
+    for (const auto &[c, at] : charactersOf(password.value)) {
+        ++index;
         if (c < 256 || ++count > kNamed)
             continue;
         named << QStringLiteral("its %1%2, %3")
-                     .arg(WrittenValue::ordinal(index + 1), named.isEmpty() ? QStringLiteral(" character") : QString(),
+                     .arg(WrittenValue::ordinal(index), named.isEmpty() ? QStringLiteral(" character") : QString(),
                           WrittenValue::characterName(c));
         if (at < password.columns.size())
             columns << WrittenValue::ordinal(password.columns.at(at));
@@ -36,21 +33,18 @@ QString notLatin1(const WrittenValue &password, WrittenValue::Fix *fix)
     if (count == 0)
         return {};
     *fix = count == 1 ? WrittenValue::Fix::Remove : WrittenValue::Fix::RemoveEach;
-    // "a, b and c"; "a, b, and c" where the items hold commas.
-    auto list = [](QStringList items, const char *beforeLast) {
-        const QString last = items.takeLast();
-        return items.isEmpty() ? last : items.join(QStringLiteral(", ")) + QLatin1String(beforeLast) + last;
-    };
+    // "a, b, and c": the items hold commas.
+    const QLatin1StringView andLast(", and ");
     QString reason;
     if (count == 1)
         reason = named.first() + QStringLiteral(", is not Latin-1");
     else if (count <= kNamed)
-        reason = list(named, ", and ") + QStringLiteral(", are not Latin-1");
+        reason = listed(named, andLast) + QStringLiteral(", are not Latin-1");
     else
-        reason = list(named << QStringLiteral("%1 more").arg(count - kNamed), ", and ") + QStringLiteral(" are not Latin-1");
+        reason = listed(named << QStringLiteral("%1 more").arg(count - kNamed), andLast) + QStringLiteral(" are not Latin-1");
     if (password.line > 0 && !columns.isEmpty()) {
         reason += QStringLiteral(" (line %1, the %2 character%3 of the line)")
-                      .arg(QString::number(password.line), list(columns, " and "),
+                      .arg(QString::number(password.line), listed(columns),
                            columns.size() > 1 ? QStringLiteral("s") : QString());
     } else if (password.line > 0) {
         reason += QStringLiteral(" (line %1)").arg(password.line);

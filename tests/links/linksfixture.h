@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -66,9 +67,8 @@ inline void expectWaitingBytesCountedThenBrought(Links &links, int link, const Q
     send();
     QElapsedTimer waited;
     waited.start();
-    while (links.bytesWaiting(link) < all.size() && waited.elapsed() < 10000) {
-        // No event runs in this loop; the system takes the bytes in.
-    }
+    while (links.bytesWaiting(link) < all.size() && waited.elapsed() < 10000)
+        QThread::usleep(200); // no event runs in this loop; the system takes the bytes in
     EXPECT_EQ(links.bytesWaiting(link), all.size());
     EXPECT_TRUE(links.rxBuffer(link).isEmpty());
     EXPECT_EQ(appended.size(), 0);
