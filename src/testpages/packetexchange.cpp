@@ -182,8 +182,7 @@ void PacketExchange::receive(int port, const QByteArray &pattern)
         // time runs out, a head still incomplete is noise.
         scan.frames = &mSession.receiver;
         scan.atDeadline = [&] {
-            rangewaits::letWaitingIn(mSession.links, port, mSession.state.stopRequested);
-            mSession.receiver.takeFramesAtDeadline(port);
+            rangewaits::takeFramesAtDeadline(mSession.links, mSession.receiver, port, mSession.state.stopRequested);
             scanner.note(received);
         };
     }

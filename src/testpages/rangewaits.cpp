@@ -22,10 +22,14 @@ bool pause(int ms, const Flag &stop)
     return w.sleep() != Waiter::Result::Stopped;
 }
 
-void letWaitingIn(TransactionLink &links, int port, const Flag &stop)
+bool takeFramesAtDeadline(TransactionLink &links, ApiFrameReceiver &frames, int port, const Flag &stop)
 {
     for (int pass = 0; pass < kWaitingPasses && !stop.isOn() && links.bytesWaiting(port) > 0; ++pass)
         yieldOnce(stop);
+    if (stop.isOn())
+        return false;
+    frames.takeFramesAtDeadline(port);
+    return true;
 }
 
 Waiter::Result forData(TransactionLink &links, int deadlineMs, const Flag &stop, const std::function<bool()> &done)
@@ -49,10 +53,8 @@ Waiter::Result forFrames(TransactionLink &links, ApiFrameReceiver &frames, int p
     });
     if (result != Waiter::Result::Expired || stop.isOn())
         return result;
-    letWaitingIn(links, port, stop);
-    if (stop.isOn())
+    if (!takeFramesAtDeadline(links, frames, port, stop))
         return Waiter::Result::Stopped;
-    frames.takeFramesAtDeadline(port);
     return done() ? Waiter::Result::Done : result;
 }
 
@@ -84,8 +86,11 @@ Waiter::Result forScan(TransactionLink &links, int deadlineMs, const Flag &stop,
         scan.take();
         return slice();
     });
-    if (result == Waiter::Result::Expired && scan.atDeadline && !stop.isOn())
+    if (result == Waiter::Result::Expired && scan.atDeadline && !stop.isOn()) {
         scan.atDeadline();
+        if (stop.isOn()) // (it may let the event loop run)
+            return Waiter::Result::Stopped;
+    }
     if (result != Waiter::Result::Expired || !scan.workLeft())
         return result;
 

@@ -25,12 +25,14 @@ bool pause(int ms, const Flag &stop);
 /// The passes of the event loop a deadline gives the bytes waiting on a link.
 constexpr int kWaitingPasses = 3;
 
-/// When a deadline has come: lets the receive event of \a port bring in the
-/// bytes the system held for it by then (they came before the deadline,
-/// while the window was busy). Each pass of the event loop takes in what
-/// waits; on a link that goes on receiving there is always more, so it
-/// gives them at most kWaitingPasses passes, and none after a stop.
-void letWaitingIn(TransactionLink &links, int port, const Flag &stop);
+/// When a wait's deadline has come on \a port: lets the link's receive
+/// event bring in the bytes the system held for it by then (they came
+/// before the deadline, while the window was busy), then has \a frames
+/// take the frames behind heads still incomplete (noise by then). Each pass
+/// of the event loop takes in what waits; on a link that goes on receiving
+/// there is always more, so it gives them at most kWaitingPasses passes.
+/// False, with nothing taken, once a stop is requested.
+bool takeFramesAtDeadline(TransactionLink &links, ApiFrameReceiver &frames, int port, const Flag &stop);
 
 /// Until \a done (tested whenever bytes arrive on either link), the
 /// deadline or a stop.

@@ -784,6 +784,70 @@ TEST(ApiFrameReceiver, StopDuringTheWait)
     EXPECT_EQ(t.link.rx[0], hex("83 40"));
 }
 
+// At a wait's deadline the bytes the system holds for the link (they came
+// while the window was busy) are let in by the link's own receive event
+// before the verdict: the frame they complete is taken, not cut at its
+// head. A stop while they are let in ends the wait as stopped, for the
+// frame receiver's wait and for the range test's scan of received bytes,
+// and decides nothing.
+TEST(ApiFrameReceiver, BytesHeldAtTheDeadlineAreLetInBeforeTheVerdict)
+{
+    const QByteArray frame = apiframe::build(0x83, QByteArray(6, '\0') + mac(4) + "late");
+    enum class AtTheDeadline { Arrive, Stop };
+    for (const AtTheDeadline what : {AtTheDeadline::Arrive, AtTheDeadline::Stop}) {
+        for (const bool scan : {false, true}) {
+            SCOPED_TRACE(testing::Message() << (what == AtTheDeadline::Arrive ? "arrive" : "stop")
+                                            << (scan ? ", scan" : ", frames"));
+            Rx t;
+            t.link.rx[0] = frame.left(5);
+            QByteArray held = frame.mid(5);
+            int asked = 0;
+            // The system holds the rest until the first look at it, which
+            // comes only at the deadline (no silence ends within 40 ms).
+            t.link.waiting = [&](int link) -> qint64 {
+                ++asked;
+                if (link != 0 || held.isEmpty())
+                    return 0;
+                const qint64 n = held.size();
+                QTimer::singleShot(0, &t.link, [&] {
+                    if (what == AtTheDeadline::Stop) {
+                        t.stop.turnOn();
+                    } else {
+                        t.link.arrive(0, held);
+                        held.clear();
+                    }
+                });
+                return n;
+            };
+            const auto done = [&] { return !t.rx.rxAccumulator[0].isEmpty(); };
+            Waiter::Result result;
+            if (!scan) {
+                result = t.waitFor(0, 40, done);
+            } else {
+                rangewaits::Scan s;
+                s.take = [&] { t.receiver.takeFrames(0); };
+                // The received bytes are work until a slice has looked at them.
+                bool found = false;
+                s.slice = [&](QDeadlineTimer) { return found = done(); };
+                s.workLeft = [&] { return !found && done(); };
+                s.atDeadline = [&] { rangewaits::takeFramesAtDeadline(t.link, t.receiver, 0, t.stop); };
+                s.frames = &t.receiver;
+                result = rangewaits::forScan(t.link, 40, t.stop, s);
+            }
+            EXPECT_GE(asked, 1);
+            if (what == AtTheDeadline::Arrive) {
+                EXPECT_EQ(result, Waiter::Result::Done);
+                EXPECT_EQ(t.rx.rxAccumulator[0], "late");
+                EXPECT_EQ(t.rx.droppedFrames, 0);
+            } else {
+                EXPECT_EQ(result, Waiter::Result::Stopped);
+                EXPECT_TRUE(t.rx.rxAccumulator[0].isEmpty());
+                EXPECT_EQ(t.link.rx[0], frame.left(5)); // nothing judged
+            }
+        }
+    }
+}
+
 TEST(ApiFrameReceiver, EepromReplyGoesToWhoeverAsked)
 {
     Rx t;

@@ -21,6 +21,7 @@ public:
     QByteArray &rxBuffer(int link) override { return rx[link]; }
     void clearRxBuffer(int link) override { rx[link].clear(); }
     double byteTimeMs(int) const override { return byteMs; }
+    qint64 bytesWaiting(int link) const override { return waiting ? waiting(link) : 0; }
     void setRtsLine(bool level, int link) override { rts[link].append(level); }
     bool sendTxData(int link, const QByteArray &data) override
     {
@@ -57,6 +58,9 @@ public:
     double byteMs = 0; ///< one byte's time on the line; 0 for a link without a rate (TCP)
     QHash<QByteArray, QByteArray> replies; ///< request -> reply, when onSend is not set
     std::function<void(int link, const QByteArray &request)> onSend;
+    /// What bytesWaiting() answers: the bytes the system holds for the link
+    /// and its receive event has not brought yet (none when not set).
+    std::function<qint64(int link)> waiting;
 };
 
 } // namespace veltrio::test
