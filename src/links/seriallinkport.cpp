@@ -11,6 +11,7 @@
 #ifdef Q_OS_UNIX
 #include <fcntl.h>
 #include <grp.h>
+#include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -123,9 +124,27 @@ qint64 SerialLinkPort::bytesWaiting() const
     // Only counted: a read here, outside the port's own notification, would
     // leave that notification nothing to read, and the port takes an empty
     // read for an error.
+    //
+    // FIONREAD counts only the bytes in the terminal's line discipline, which
+    // holds at most 4,095 of them. The kernel brings the rest up from its
+    // receive buffers later, from a work queue: after a read has made room,
+    // and after bytes come in, where under load that work runs late. Right
+    // then the count reads 0 while thousands of bytes are still on their
+    // way. A poll of the terminal that finds nothing to read first waits
+    // for that work to finish (as every pass of the event loop does), so
+    // asked after it the count is the system's answer. The poll reads
+    // nothing and waits for no byte to come.
 #ifdef Q_OS_UNIX
+    if (!mPort.isOpen())
+        return 0;
+    const int fd = int(mPort.handle());
+    pollfd ready{fd, POLLIN, 0};
+    int polled;
+    do {
+        polled = ::poll(&ready, 1, 0);
+    } while (polled < 0 && errno == EINTR);
     int waiting = 0;
-    if (mPort.isOpen() && ::ioctl(mPort.handle(), FIONREAD, &waiting) == 0)
+    if (::ioctl(fd, FIONREAD, &waiting) == 0)
         return waiting;
 #endif
     return 0;

@@ -71,6 +71,11 @@ qint64 LinksTransactionLink::bytesWaiting(int link) const
     return mLinks->bytesWaiting(link);
 }
 
+qint64 LinksTransactionLink::rxReceived(int link) const
+{
+    return mLinks->rxReceived(link);
+}
+
 double LinksTransactionLink::byteTimeMs(int link) const
 {
     const LinkConfig &c = mLinks->config(link);

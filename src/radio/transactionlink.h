@@ -44,6 +44,9 @@ public:
     /// its receive buffer yet (they came while the window was busy); its own
     /// receive event brings them, with rxAppended(). Asking reads nothing.
     virtual qint64 bytesWaiting(int link) const { Q_UNUSED(link); return 0; }
+    /// Every byte that has reached the receive buffer of \a link so far,
+    /// those a full buffer then dropped among them (0 where not counted).
+    virtual qint64 rxReceived(int link) const { Q_UNUSED(link); return 0; }
 
     /// True while an exchange owns the receive buffer of \a link.
     bool exchangeActive(int link) const { return mActive[link & 1]; }
@@ -76,6 +79,7 @@ public:
     void sendBreak(int link, int ms) override;
     double byteTimeMs(int link) const override;
     qint64 bytesWaiting(int link) const override;
+    qint64 rxReceived(int link) const override;
 
 private:
     Links *mLinks;

@@ -22,11 +22,31 @@ bool pause(int ms, const Flag &stop)
     return w.sleep() != Waiter::Result::Stopped;
 }
 
+bool letWaitingBytesIn(TransactionLink &links, int port, const Flag &stop)
+{
+    const QDeadlineTimer limit(kLetInMs, Qt::PreciseTimer);
+    qint64 letIn = 0;
+    while (!stop.isOn() && letIn < kLetInBytes && !limit.hasExpired() && links.bytesWaiting(port) > 0) {
+        // What waits is brought by the port's own notification, never read
+        // here; each pass waits for it to come.
+        const qint64 before = links.rxReceived(port);
+        bool arrived = false;
+        QObject context;
+        QObject::connect(&links, &TransactionLink::rxAppended, &context, [&](int link) {
+            arrived = arrived || link == port;
+        });
+        Waiter w(int(qBound(qint64(0), limit.remainingTime(), qint64(kLetInMs))));
+        w.wakeOn(&links, &TransactionLink::rxAppended);
+        w.stopOn(&stop);
+        w.wait([&] { return arrived; });
+        letIn += links.rxReceived(port) - before;
+    }
+    return !stop.isOn();
+}
+
 bool takeFramesAtDeadline(TransactionLink &links, ApiFrameReceiver &frames, int port, const Flag &stop)
 {
-    for (int pass = 0; pass < kWaitingPasses && !stop.isOn() && links.bytesWaiting(port) > 0; ++pass)
-        yieldOnce(stop);
-    if (stop.isOn())
+    if (!letWaitingBytesIn(links, port, stop))
         return false;
     frames.takeFramesAtDeadline(port);
     return true;

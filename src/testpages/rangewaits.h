@@ -22,16 +22,24 @@ void yieldOnce(const Flag &stop);
 /// A pause of \a ms that keeps the window alive; false when stopped.
 bool pause(int ms, const Flag &stop);
 
-/// The passes of the event loop a deadline gives the bytes waiting on a link.
-constexpr int kWaitingPasses = 3;
+/// The most a deadline's let-in takes: on a link that goes on receiving
+/// without a pause, the verdict comes at most kLetInMs after the deadline,
+/// or once kLetInBytes have come in since it.
+constexpr int kLetInMs = 250;
+constexpr qint64 kLetInBytes = qint64(1) << 20;
 
-/// When a wait's deadline has come on \a port: lets the link's receive
-/// event bring in the bytes the system held for it by then (they came
-/// before the deadline, while the window was busy), then has \a frames
-/// take the frames behind heads still incomplete (noise by then). Each pass
-/// of the event loop takes in what waits; on a link that goes on receiving
-/// there is always more, so it gives them at most kWaitingPasses passes.
-/// False, with nothing taken, once a stop is requested.
+/// When a wait's deadline has come on \a port: lets the link's own receive
+/// event bring in every byte the system held for it by then (they came
+/// before the deadline, while the window was busy). A terminal hands its
+/// bytes over at most 4,095 at a time, each after the last was read, so it
+/// takes as many passes as that needs: it ends at the first pass that finds
+/// nothing waiting, or at the limits above. False once a stop is requested.
+bool letWaitingBytesIn(TransactionLink &links, int port, const Flag &stop);
+
+/// When a wait's deadline has come on \a port: lets the bytes waiting in
+/// (letWaitingBytesIn()), then has \a frames take the frames behind heads
+/// still incomplete (noise by then). False, with nothing taken, once a stop
+/// is requested.
 bool takeFramesAtDeadline(TransactionLink &links, ApiFrameReceiver &frames, int port, const Flag &stop);
 
 /// Until \a done (tested whenever bytes arrive on either link), the

@@ -316,3 +316,50 @@ TEST(LinksPty, BytesTheSystemHoldsAreCountedAndTheirOwnEventBringsThem)
     EXPECT_TRUE(test::SerialErrorLog::take().isEmpty());
     EXPECT_TRUE(f.messages.texts.isEmpty());
 }
+
+TEST(LinksPty, BytesTheTerminalHasNotHandedUpYetAreCounted)
+{
+    // A terminal hands its bytes up 4,095 at a time, the next only after a
+    // read made room, from a kernel work queue. Right after the port's own
+    // event has read the first 4,095 of 10,000, the rest is still on its
+    // way: it is counted all the same, in every round, and then comes once.
+    test::SerialErrorLog errors;
+    PtyFixture f;
+    ASSERT_TRUE(f.pty.ok());
+    ASSERT_TRUE(f.links.openLink(0)) << f.links.status(0).reason.toStdString();
+    QByteArray all(10000, '\0');
+    for (qsizetype i = 0; i < all.size(); ++i)
+        all[i] = char(i * 7);
+    constexpr int kRounds = 300;
+    int uncounted = 0;
+    // Asked as soon as the port's event has brought the first 4,095.
+    qint64 counted = -1;
+    qsizetype firstRead = 0;
+    QObject context;
+    QObject::connect(&f.links, &Links::rxAppended, &context, [&] {
+        if (counted >= 0)
+            return;
+        counted = f.links.bytesWaiting(0);
+        firstRead = f.links.rxBuffer(0).size();
+    });
+    for (int round = 0; round < kRounds; ++round) {
+        counted = -1;
+        f.pty.write(all);
+        QElapsedTimer waited;
+        waited.start();
+        while (f.links.bytesWaiting(0) < 4095 && waited.elapsed() < 10000)
+            QThread::usleep(200); // no event runs here; the system takes the bytes in
+        ASSERT_GE(f.links.bytesWaiting(0), 4095);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !f.links.rxBuffer(0).isEmpty(); }, 10000));
+        ASSERT_LT(firstRead, all.size()); // one read takes what the terminal handed up
+        uncounted += counted > 0 ? 0 : 1;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return f.links.rxBuffer(0).size() >= all.size(); }, 10000));
+        test::runEvents();
+        EXPECT_EQ(f.links.rxBuffer(0), all);
+        f.links.clearRxBuffer(0);
+    }
+    EXPECT_EQ(uncounted, 0) << "of " << kRounds << " rounds";
+    EXPECT_EQ(f.links.bytesWaiting(0), 0);
+    EXPECT_TRUE(f.links.port(0, LinkPort::Kind::Serial)->isOpen());
+    EXPECT_TRUE(test::SerialErrorLog::take().isEmpty());
+}

@@ -4,22 +4,19 @@
 // late timer and a waiting descriptor in; and deciding them never harms the
 // port. Run under both of Qt's event dispatchers on this system: glib's and
 // its own (QT_NO_GLIB=1), in a child process.
+#include "peerlink.h"
+
 #include "base/flag.h"
-#include "base/sharedstate.h"
-#include "engine/ptyfrontend.h"
 #include "links/links.h"
 #include "radio/apiframe.h"
 #include "radio/apiframereceiver.h"
 #include "radio/transactionlink.h"
 #include "support/dispatchers.h"
-#include "support/recordingmessages.h"
 #include "support/serialerrorlog.h"
 #include "testpages/rangewaits.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QTcpServer>
-#include <QTcpSocket>
 
 #include <gtest/gtest.h>
 
@@ -33,7 +30,7 @@ namespace {
 
 constexpr int kRounds = 20;
 
-enum class Transport { Tcp, Pty };
+using test::Transport;
 
 /// What the busy window outlasts.
 enum class Busy {
@@ -60,45 +57,11 @@ Outcome busyWindowRounds(Transport transport, Busy busyFor)
 {
     Outcome out;
     test::SerialErrorLog errors;
-    SharedState state;
-    test::RecordingMessages messages;
-    Links links(&state);
-    links.setMessages(&messages);
-    state.stopRequested.turnOn();
-
-    // The far end of the link, and how it sends.
-    QTcpServer server;
-    QTcpSocket *peer = nullptr;
-    modsim::PtyFrontend pty;
-    std::function<void(const QByteArray &)> send;
-    LinkConfig &c = links.config(0);
-    if (transport == Transport::Tcp) {
-        EXPECT_TRUE(server.listen(QHostAddress(QStringLiteral("127.0.0.1")), 0));
-        c.tcp = true;
-        const char *octets[4] = {"127", "0", "0", "1"};
-        for (int k = 0; k < 4; ++k)
-            c.octets[k] = QString::fromLatin1(octets[k]);
-        c.tcpPort = QString::number(server.serverPort());
-        EXPECT_TRUE(links.openLink(0));
-        if (!server.hasPendingConnections())
-            server.waitForNewConnection(5000);
-        peer = server.nextPendingConnection();
-        EXPECT_NE(peer, nullptr);
-        if (!peer)
-            return out;
-        send = [peer](const QByteArray &bytes) {
-            peer->write(bytes);
-            peer->flush();
-        };
-    } else {
-        QString error;
-        EXPECT_TRUE(pty.open(&error)) << error.toStdString();
-        links.setDeviceResolver([&pty](int) { return pty.path(); });
-        c.serial.comPort = 1;
-        EXPECT_TRUE(links.openLink(0)) << links.status(0).reason.toStdString();
-        send = [&pty](const QByteArray &bytes) { pty.write(bytes); };
-    }
-    const LinkPort::Kind kind = transport == Transport::Tcp ? LinkPort::Kind::Tcp : LinkPort::Kind::Serial;
+    test::PeerLink peer(transport);
+    if (!peer.ok)
+        return out;
+    Links &links = peer.links;
+    const auto send = [&peer](const QByteArray &bytes) { peer.send(bytes); };
 
     LinksTransactionLink link(&links);
     ApiReceiveState rx;
@@ -153,14 +116,13 @@ Outcome busyWindowRounds(Transport transport, Busy busyFor)
                            && rx.droppedFrames == 0;
         out.lost += whole ? 0 : 1;
         out.timerFirst += timerFirst ? 1 : 0;
-        out.open = out.open && links.port(0, kind)->isOpen();
+        out.open = out.open && peer.portOpen();
         links.clearRxBuffer(0);
         // What the round left queued runs before the next one starts.
         QCoreApplication::processEvents();
         QCoreApplication::processEvents();
     }
     out.portErrors = test::SerialErrorLog::take();
-    links.closeLink(0);
     return out;
 }
 

@@ -14,11 +14,13 @@
 
 #include <QElapsedTimer>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <utility>
 
 using namespace veltrio;
 using namespace veltrio::test;
@@ -220,6 +222,72 @@ TEST(RangeApiPty, AFrameCompletedWhileTheWindowWasBusyLeavesBothPortsWhole)
         EXPECT_EQ(rig.view.stat(Statistic::Runs), QString::number(kPasses)) << c.name;
         EXPECT_TRUE(rig.messages.texts.isEmpty()) << c.name;
     }
+    if (!isQtDispatcherChild())
+        runUnderQtsOwnDispatcher();
+}
+
+TEST(RangeApiPty, TheLargestPacketHeldPastTheRxTimeoutIsNoDataTimeout)
+{
+    // Port 1 -> Port 2 with packets of 9,999 bytes, the most a frame
+    // carries (10,015 bytes in all, more than a terminal hands over at
+    // once). The far module's data frame comes as seven bytes; taken in,
+    // they hold the window past the Rx Timeout, and the rest of the frame
+    // comes 20 ms into that. The system held all of it when the time ran
+    // out, so every packet is taken whole: no Data Timeout.
+    std::printf("under %s\n", dispatcherName());
+    SerialErrorLog errors;
+    constexpr int kPasses = 4;
+    constexpr int kRxTimeoutMs = 200;
+    PtyApiRig rig;
+    rig.view.opts.direction = 0;
+    rig.view.opts.testType = 2;
+    rig.view.opts.runs = QString::number(kPasses);
+    rig.view.opts.rxTimeout = QString::number(kRxTimeoutMs);
+    QByteArray packet(9999, '\0');
+    for (qsizetype i = 0; i < packet.size(); ++i)
+        packet[i] = char('0' + i % 10);
+    rig.view.generated[0] = rig.view.generated[1] = packet;
+
+    // The status at once; the data frame's head 50 ms into the wait for it.
+    QByteArray rest;
+    QObject context;
+    rig.modules.answerData = [&](int port, const QByteArray &status, const QByteArray &data) {
+        rig.modules.write(port, status);
+        rest = data.mid(7);
+        QTimer::singleShot(50, &context, [&rig, port, data] { rig.modules.write(1 - port, data.left(7)); });
+        return true;
+    };
+    QObject::connect(&rig.links, &Links::rxAppended, &context, [&](int link) {
+        if (link != 1 || rest.isEmpty())
+            return;
+        QElapsedTimer busy;
+        busy.start();
+        while (busy.elapsed() < 20) {
+        }
+        rig.modules.write(1, std::exchange(rest, QByteArray()));
+        while (busy.elapsed() < kRxTimeoutMs + 100) {
+        }
+    });
+    rig.engine.run();
+
+    const QStringList portErrors = SerialErrorLog::take();
+    EXPECT_TRUE(portErrors.isEmpty()) << portErrors.join(QStringLiteral("; ")).toStdString();
+    int timeouts = 0;
+    for (const RangeRecord &r : rig.view.of(1))
+        timeouts += r.heading == RangeRecord::Heading::DataTimeout ? 1 : 0;
+    std::printf("%d of %d packets a Data Timeout\n", timeouts, kPasses);
+    EXPECT_EQ(timeouts, 0);
+    ASSERT_EQ(rig.view.of(1).size(), kPasses);
+    for (const RangeRecord &r : rig.view.of(1))
+        EXPECT_EQ(r.packet, packet);
+    EXPECT_EQ(rig.view.stat(Statistic::Errors), QStringLiteral("0"));
+    for (int port = 0; port < 2; ++port) {
+        EXPECT_TRUE(rig.portOpen(port)) << "port " << port;
+        const qint64 written = rig.modules.written[port];
+        EXPECT_TRUE(QTest::qWaitFor([&] { return rig.links.rxReceived(port) >= written; }, 5000));
+        EXPECT_EQ(rig.links.rxReceived(port), written) << "port " << port;
+    }
+    EXPECT_TRUE(rig.messages.texts.isEmpty());
     if (!isQtDispatcherChild())
         runUnderQtsOwnDispatcher();
 }

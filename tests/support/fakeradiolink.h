@@ -22,6 +22,7 @@ public:
     void clearRxBuffer(int link) override { rx[link].clear(); }
     double byteTimeMs(int) const override { return byteMs; }
     qint64 bytesWaiting(int link) const override { return waiting ? waiting(link) : 0; }
+    qint64 rxReceived(int link) const override { return received[link & 1]; }
     void setRtsLine(bool level, int link) override { rts[link].append(level); }
     bool sendTxData(int link, const QByteArray &data) override
     {
@@ -37,6 +38,7 @@ public:
     void arrive(int link, const QByteArray &bytes)
     {
         rx[link] += bytes;
+        received[link & 1] += bytes.size();
         emit rxAppended(link);
     }
     /// Bytes arrive after \a ms, from the event loop.
@@ -52,6 +54,7 @@ public:
     }
 
     QByteArray rx[2];
+    qint64 received[2] = {0, 0};
     QList<QByteArray> sent[2];
     QList<bool> rts[2];
     bool sendOk = true;

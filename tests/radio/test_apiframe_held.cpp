@@ -1,0 +1,279 @@
+// Frames the system holds for a link when a wait's deadline comes, on real
+// links: a pseudo-terminal opened through the serial port class, and a TCP
+// socket. A terminal hands its bytes up at most 4,095 at a time, the next
+// only after those were read; a frame longer than that, or many frames in
+// front of the one awaited, is let in whole before the verdict all the same.
+// Run under both of Qt's event dispatchers on this system.
+#include "peerlink.h"
+
+#include "base/flag.h"
+#include "radio/apiframe.h"
+#include "radio/apiframereceiver.h"
+#include "radio/transactionlink.h"
+#include "support/dispatchers.h"
+#include "support/serialerrorlog.h"
+#include "testpages/rangewaits.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <poll.h>
+#include <stdlib.h>
+#include <thread>
+#include <unistd.h>
+
+using namespace veltrio;
+using test::PeerLink;
+using test::Transport;
+
+namespace {
+
+constexpr int kRounds = 8;
+constexpr int kDeadlineMs = 100;
+/// From the first bytes' arrival: past the deadline, and past a silence.
+constexpr int kBusyMs = kDeadlineMs + 60;
+
+/// A data frame of \a size bytes in all whose first address reads
+/// 80 00 00 80: a whole 80h frame, were its head taken for noise.
+QByteArray dataFrame(qsizetype size, int seed)
+{
+    QByteArray data(size - 16, '\0');
+    for (qsizetype i = 0; i < data.size(); ++i)
+        data[i] = char((i * 31 + seed * 7) & 0xFF);
+    return apiframe::build(apiframe::ReceiveData,
+                           QByteArray::fromHex("800000800000") + QByteArray("\x00\xA8\x3C\x00\x00\x02", 6) + data);
+}
+
+struct Outcome
+{
+    int lost = 0;          ///< rounds where the wait did not end with what it waited for
+    int falseFrames = 0;   ///< rounds where a frame was acted on that the far end never sent
+    int notOnce = 0;       ///< rounds where the bytes given out did not arrive exactly once
+    QStringList portErrors;
+    bool open = true;
+};
+
+/// Rounds on one link: the far end gives out the first seven bytes of
+/// \a stream; taken in, they hold the window past the wait's deadline (and
+/// a silence), and the rest of \a stream comes 20 ms into that. The wait
+/// is for \a done; \a expected checks what the receiver made of it.
+Outcome heldRounds(Transport transport, const QByteArray &stream, const std::function<bool(const ApiReceiveState &)> &done,
+                   const std::function<bool(const ApiReceiveState &)> &expected)
+{
+    Outcome out;
+    test::SerialErrorLog errors;
+    PeerLink peer(transport);
+    if (!peer.ok)
+        return out;
+    LinksTransactionLink link(&peer.links);
+    ApiReceiveState rx;
+    ApiFrameReceiver receiver(&link, &rx);
+    const qsizetype cut = 7;
+
+    for (int round = 0; round < kRounds; ++round) {
+        rx = ApiReceiveState();
+        const qint64 base = peer.links.rxReceived(0);
+        bool busyDone = false;
+        QObject context;
+        QObject::connect(&peer.links, &Links::rxAppended, &context, [&] {
+            if (std::exchange(busyDone, true))
+                return;
+            QElapsedTimer busy;
+            busy.start();
+            while (busy.elapsed() < 20) {
+            }
+            peer.send(stream.mid(cut));
+            while (busy.elapsed() < kBusyMs) {
+            }
+        });
+        peer.send(stream.left(cut));
+        Flag stop;
+        const Waiter::Result result =
+            rangewaits::forFrames(link, receiver, 0, kDeadlineMs, stop, [&] { return done(rx); });
+        const bool taken = result == Waiter::Result::Done && expected(rx);
+        out.lost += taken ? 0 : 1;
+        out.falseFrames += rx.apiQuerySeen ? 1 : 0;
+        // Whatever the wait left, every byte comes in the end, once.
+        const bool all = QTest::qWaitFor([&] { return peer.links.rxReceived(0) - base >= stream.size(); }, 10000);
+        QCoreApplication::processEvents();
+        out.notOnce += all && peer.links.rxReceived(0) - base == stream.size() ? 0 : 1;
+        out.open = out.open && peer.portOpen();
+        peer.links.clearRxBuffer(0);
+    }
+    out.portErrors = test::SerialErrorLog::take();
+    return out;
+}
+
+void expectWhole(const Outcome &o, const std::string &what)
+{
+    const char *dispatcher = test::dispatcherName();
+    std::printf("%s, %s: %d of %d rounds lost it, %d acted on a false frame, %d not every byte once\n", dispatcher,
+                what.c_str(), o.lost, kRounds, o.falseFrames, o.notOnce);
+    EXPECT_EQ(o.lost, 0) << dispatcher << ", " << what;
+    EXPECT_EQ(o.falseFrames, 0) << dispatcher << ", " << what;
+    EXPECT_EQ(o.notOnce, 0) << dispatcher << ", " << what;
+    EXPECT_TRUE(o.portErrors.isEmpty()) << dispatcher << ", " << what << ": "
+                                        << o.portErrors.join(QStringLiteral("; ")).toStdString();
+    EXPECT_TRUE(o.open) << dispatcher << ", " << what;
+}
+
+} // namespace
+
+TEST(ApiFramesHeld, AFrameLongerThanOneReadOfATerminalIsTakenAtTheDeadline)
+{
+    // Up to 4,095 bytes a terminal hands over at once; the largest frame
+    // carries 9,999 bytes of data (10,015 in all).
+    const qsizetype sizes[] = {4095, 4096, 4216, 6016, 8316, 10015};
+    for (const Transport transport : {Transport::Pty, Transport::Tcp}) {
+        for (const qsizetype size : sizes) {
+            // One read of a socket takes all it holds.
+            if (transport == Transport::Tcp && size != 4096 && size != 10015)
+                continue;
+            const QByteArray frame = dataFrame(size, int(size));
+            const QByteArray data = frame.mid(15, frame.size() - 16);
+            const Outcome o = heldRounds(
+                transport, frame, [](const ApiReceiveState &rx) { return rx.apiQuerySeen || !rx.rxAccumulator[0].isEmpty(); },
+                [&](const ApiReceiveState &rx) { return rx.rxAccumulator[0] == data && rx.droppedFrames == 0; });
+            expectWhole(o, std::string(test::transportName(transport)) + ", a frame of " + std::to_string(size) + " bytes");
+        }
+    }
+    if (!test::isQtDispatcherChild())
+        test::runUnderQtsOwnDispatcher();
+}
+
+TEST(ApiFramesHeld, ManyFramesInFrontOfTheAwaitedOneAreAllTaken)
+{
+    // Whole data frames of assorted sizes, more of them than a terminal
+    // hands over at once (past 16 KB: more than it can hold), and behind
+    // them the transmit status the wait is for.
+    for (const Transport transport : {Transport::Pty, Transport::Tcp}) {
+        for (const qsizetype inFront : {4500, 12000, 20000}) {
+            QByteArray stream, data;
+            for (int k = 0; stream.size() < inFront; ++k) {
+                const QByteArray frame = dataFrame(qMin<qsizetype>(16 + 97 + (k * 331) % 1500, inFront - stream.size() + 16), k);
+                stream += frame;
+                data += frame.mid(15, frame.size() - 16);
+            }
+            stream += apiframe::build(apiframe::TxStatus, QByteArray(1, '\0'));
+            const Outcome o = heldRounds(
+                transport, stream, [](const ApiReceiveState &rx) { return rx.apiTxStatus != 0; },
+                [&](const ApiReceiveState &rx) {
+                    return rx.apiTxStatus == 1 && rx.rxAccumulator[0] == data && rx.droppedFrames == 0;
+                });
+            expectWhole(o, std::string(test::transportName(transport)) + ", " + std::to_string(stream.size() - 6)
+                               + " bytes of frames in front");
+        }
+    }
+    if (!test::isQtDispatcherChild())
+        test::runUnderQtsOwnDispatcher();
+}
+
+namespace {
+
+/// Gives bytes out on \a fd without a pause, from a thread of its own,
+/// until it goes.
+class Streamer
+{
+public:
+    explicit Streamer(int fd)
+        : mFd(fd), mThread([this] { run(); })
+    {
+    }
+    ~Streamer()
+    {
+        mStop = true;
+        mThread.join();
+    }
+    qint64 written() const { return mWritten; }
+
+private:
+    void run()
+    {
+        char chunk[4096];
+        for (size_t i = 0; i < sizeof chunk; ++i)
+            chunk[i] = char(i);
+        while (!mStop) {
+            pollfd ready{mFd, POLLOUT, 0};
+            if (::poll(&ready, 1, 10) <= 0)
+                continue;
+            const ssize_t n = ::write(mFd, chunk, sizeof chunk);
+            if (n > 0)
+                mWritten += n;
+        }
+    }
+
+    int mFd;
+    std::atomic<bool> mStop{false};
+    std::atomic<qint64> mWritten{0};
+    std::thread mThread;
+};
+
+} // namespace
+
+TEST(ApiFramesHeld, ALinkThatGoesOnReceivingStillGetsItsVerdict)
+{
+    // Bytes never stop coming: the let-in at the deadline ends all the same,
+    // while the far end still gives bytes out, having let in at most its
+    // share (one read past its limit of bytes).
+    for (const Transport transport : {Transport::Pty, Transport::Tcp}) {
+        SCOPED_TRACE(test::transportName(transport));
+        test::SerialErrorLog errors;
+        int fd = -1;
+        int ptyMaster = -1;
+        std::unique_ptr<PeerLink> peer;
+        SharedState state;
+        Links links(&state);
+        test::RecordingMessages messages;
+        links.setMessages(&messages);
+        state.stopRequested.turnOn();
+        if (transport == Transport::Tcp) {
+            peer = std::make_unique<PeerLink>(transport);
+            ASSERT_TRUE(peer->ok);
+            fd = ::dup(int(peer->peer->socketDescriptor()));
+        } else {
+            ptyMaster = ::posix_openpt(O_RDWR | O_NOCTTY);
+            ASSERT_GE(ptyMaster, 0);
+            ASSERT_EQ(::grantpt(ptyMaster), 0);
+            ASSERT_EQ(::unlockpt(ptyMaster), 0);
+            ::fcntl(ptyMaster, F_SETFL, ::fcntl(ptyMaster, F_GETFL) | O_NONBLOCK);
+            const QString path = QString::fromLocal8Bit(::ptsname(ptyMaster));
+            links.setDeviceResolver([path](int) { return path; });
+            links.config(0).serial.comPort = 1;
+            ASSERT_TRUE(links.openLink(0)) << links.status(0).reason.toStdString();
+            fd = ptyMaster;
+        }
+        Links &on = peer ? peer->links : links;
+        LinksTransactionLink link(&on);
+        qint64 letIn = 0;
+        bool streaming = false;
+        {
+            Streamer streamer(fd);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return on.rxReceived(0) > 100000; }, 10000));
+            Flag stop;
+            const qint64 before = on.rxReceived(0);
+            EXPECT_TRUE(rangewaits::letWaitingBytesIn(link, 0, stop));
+            letIn = on.rxReceived(0) - before;
+            const qint64 written = streamer.written();
+            streaming = QTest::qWaitFor([&] { return streamer.written() > written; }, 10000);
+        }
+        std::printf("%s: %lld bytes let in\n", test::transportName(transport), (long long)letIn);
+        EXPECT_TRUE(streaming);
+        // One read of a terminal takes at most 4,095 bytes; one of a socket
+        // at most what its receive buffer holds.
+        EXPECT_LE(letIn, rangewaits::kLetInBytes + (transport == Transport::Pty ? 4095 : 64 << 20));
+        EXPECT_TRUE(test::SerialErrorLog::take().isEmpty());
+        if (transport == Transport::Tcp)
+            ::close(fd);
+        else
+            links.closeLink(0);
+        if (ptyMaster >= 0)
+            ::close(ptyMaster);
+    }
+}
