@@ -277,3 +277,45 @@ TEST(ApiFramesHeld, ALinkThatGoesOnReceivingStillGetsItsVerdict)
             ::close(ptyMaster);
     }
 }
+
+TEST(ApiFramesHeld, BytesJustGivenToTheTerminalEndTheSilence)
+{
+    // A silence has passed behind seven bytes that read as a stray head in
+    // front of a whole 80h frame; the rest of the frame has just been given
+    // to the terminal, which hands it up from a kernel work queue that may
+    // not have run yet. The link is not silent: the head waits, and the
+    // frame is taken whole, in every round.
+    for (const Transport transport : {Transport::Pty, Transport::Tcp}) {
+        test::SerialErrorLog errors;
+        PeerLink peer(transport);
+        ASSERT_TRUE(peer.ok);
+        LinksTransactionLink link(&peer.links);
+        ApiReceiveState rx;
+        ApiFrameReceiver receiver(&link, &rx);
+        qint64 now = 0;
+        receiver.setClock([&now] { return now; });
+        const QByteArray frame = dataFrame(16 + 29, 1);
+        constexpr int kSilenceRounds = 200;
+        int lost = 0;
+        for (int round = 0; round < kSilenceRounds; ++round) {
+            rx = ApiReceiveState();
+            peer.send(frame.left(7));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return peer.links.rxBuffer(0).size() >= 7; }, 10000));
+            receiver.takeFrames(0);
+            now += receiver.silenceMs(0);
+            peer.send(frame.mid(7));
+            receiver.takeFrames(0); // the silence's timer, before any event
+            ASSERT_TRUE(QTest::qWaitFor([&] {
+                receiver.takeFrames(0);
+                return rx.apiQuerySeen || !rx.rxAccumulator[0].isEmpty() || peer.links.rxBuffer(0).isEmpty();
+            }, 10000));
+            lost += rx.rxAccumulator[0] == frame.mid(15, frame.size() - 16) && !rx.apiQuerySeen ? 0 : 1;
+            receiver.takeFramesAtDeadline(0);
+            peer.links.clearRxBuffer(0);
+        }
+        std::printf("%s: %d of %d rounds took a false frame for the silence's\n", test::transportName(transport), lost,
+                    kSilenceRounds);
+        EXPECT_EQ(lost, 0) << test::transportName(transport);
+        EXPECT_TRUE(test::SerialErrorLog::take().isEmpty());
+    }
+}
