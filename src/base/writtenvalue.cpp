@@ -7,6 +7,8 @@
 #include <QStringDecoder>
 #include <QStringList>
 
+#include <algorithm>
+
 namespace veltrio {
 
 namespace {
@@ -131,28 +133,107 @@ QString everyCharacter(QByteArrayView bytes)
 
 /// The UTF-8 spelling \a spelt between double quotes as it looks: a
 /// character that cannot be seen is left out there and named after it with
-/// its place, and its code added to \a unseen.
+/// its place among the characters that can be (the same one several times
+/// in a row once, with how many), and its code added to \a unseen.
 QString asItLooks(QByteArrayView spelt, QStringList *unseen)
 {
     const QString text = everyCharacter(spelt);
     QString looks;
     QStringList named;
-    int index = 0;
+    int seen = 0;     // characters that can be seen, so far
+    char32_t run = 0; // the character that can't be seen, `times` in a row after `seen` of them
+    int times = 0;
+    auto nameRun = [&] {
+        if (times == 0)
+            return;
+        QString name = WrittenValue::characterName(run);
+        if (times == 2)
+            name += QStringLiteral(" twice");
+        else if (times > 2)
+            name += QStringLiteral(" %1 times").arg(times);
+        named << name + QLatin1Char(' ')
+                + (seen == 0 ? QStringLiteral("in front of it")
+                             : QStringLiteral("after its %1 character").arg(WrittenValue::ordinal(seen)));
+        times = 0;
+    };
     for (const auto &[c, i] : charactersOf(text)) {
         if (canBeSeen(c)) {
+            nameRun();
             looks += text.sliced(i, QChar::requiresSurrogates(c) ? 2 : 1);
-        } else {
-            if (!unseen->contains(unicodeCode(c)))
-                *unseen << unicodeCode(c);
-            named << WrittenValue::characterName(c) + QLatin1Char(' ')
-                    + (index == 0 ? QStringLiteral("in front of it")
-                                  : QStringLiteral("after its %1 character").arg(WrittenValue::ordinal(index)));
+            ++seen;
+            continue;
         }
-        ++index;
+        if (!unseen->contains(unicodeCode(c)))
+            *unseen << unicodeCode(c);
+        if (times > 0 && c != run)
+            nameRun();
+        run = c;
+        ++times;
     }
+    nameRun();
     QString out = QLatin1Char('"') + looks + QLatin1Char('"');
     if (!named.isEmpty())
         out += QStringLiteral(" with ") + named.join(QStringLiteral(" and "));
+    return out;
+}
+
+const char kByteOrderMark[] = "\xEF\xBB\xBF"; // U+FEFF in UTF-8
+
+/// \a bytes without the U+FEFF characters in them.
+QByteArray withoutByteOrderMarks(QByteArrayView bytes)
+{
+    return bytes.toByteArray().replace(kByteOrderMark, "");
+}
+
+/// \a text without the U+FEFF characters in it.
+QString withoutByteOrderMarks(QString text)
+{
+    return text.remove(QChar(0xFEFF));
+}
+
+/// A line that starts a section, or would start one but for U+FEFF
+/// characters in front of its "[".
+struct SectionLine
+{
+    int line = 0;
+    qsizetype start = 0; ///< its bytes, the header's as the file shows it (not the file's own byte order mark)
+    qsizetype end = 0;
+    QString prefix; ///< "Name/" as the section's keys start ("" for [General]), U+FEFF left out
+};
+
+/// The headers of \a doc and the lines that would be headers but for the
+/// U+FEFF characters in front of their "[", in file order.
+QList<SectionLine> sectionLines(const IniDocument &doc)
+{
+    QList<SectionLine> out;
+    QList<int> headerLines;
+    for (const IniDocument::Header &h : doc.headers()) {
+        headerLines << doc.lineAt(h.start);
+        out.append({headerLines.back(), h.start, h.end, withoutByteOrderMarks(h.prefix)});
+    }
+    const QByteArray &bytes = doc.bytes();
+    for (int l = 1; l <= doc.lineCount(); ++l) {
+        if (headerLines.contains(l))
+            continue;
+        const qsizetype start = l == 1 && bytes.startsWith(kByteOrderMark) ? 3 : doc.lineStart(l);
+        QByteArrayView text = QByteArrayView(bytes).sliced(start, doc.lineEnd(l) - start);
+        if (!text.contains(kByteOrderMark))
+            continue;
+        if (const qsizetype semicolon = text.indexOf(';'); semicolon >= 0)
+            text.truncate(semicolon); // as a header ends there
+        const QByteArray plain = withoutByteOrderMarks(text).trimmed();
+        if (!plain.startsWith('['))
+            continue;
+        const qsizetype close = plain.indexOf(']');
+        const QByteArray name = (close < 0 ? plain.sliced(1) : plain.sliced(1, close - 1)).trimmed();
+        QString prefix; // as the reader makes it of a header
+        if (name.compare("%general", Qt::CaseInsensitive) == 0)
+            prefix = QString::fromLatin1(name.sliced(1)) + QLatin1Char('/');
+        else if (name.compare("general", Qt::CaseInsensitive) != 0)
+            prefix = withoutByteOrderMarks(inicodec::decodeKey(name)) + QLatin1Char('/');
+        out.append({l, start, start + text.size(), prefix});
+    }
+    std::sort(out.begin(), out.end(), [](const SectionLine &a, const SectionLine &b) { return a.line < b.line; });
     return out;
 }
 
@@ -187,17 +268,50 @@ QString WrittenValue::ordinal(int n)
 WrittenValue WrittenValue::read(const IniDocument &doc, const QString &section, const QString &key)
 {
     const QString wanted = section + QLatin1Char('/') + key;
-    QList<const IniDocument::Entry *> found;
-    QList<int> lines;
+    const QByteArray &bytes = doc.bytes();
+    // Every line of the key in any spelling, one that would be it but for
+    // U+FEFF characters in its key or its section's header too: with the
+    // bytes of the header it stands under as the file shows it.
+    struct Found
+    {
+        const IniDocument::Entry *entry = nullptr;
+        int line = 0;
+        qsizetype headerStart = -1; ///< -1: outside any section
+        qsizetype headerEnd = -1;
+    };
+    QList<Found> found;
+    const QList<SectionLine> sections = sectionLines(doc);
     for (const IniDocument::Entry &e : doc.entries()) {
-        if (e.key.compare(wanted, Qt::CaseInsensitive) == 0) {
-            found << &e;
-            lines << doc.lineAt(e.start);
+        Found f{&e, doc.lineAt(e.start)};
+        const SectionLine *above = nullptr; // as the file would read without U+FEFF
+        for (const SectionLine &s : sections) {
+            if (s.line >= f.line)
+                break;
+            above = &s;
         }
+        const QString prefix = e.header < 0 ? QString() : doc.headers().at(e.header).prefix;
+        const QString spelling = (above ? above->prefix : QString()) + e.key.sliced(prefix.size());
+        if (withoutByteOrderMarks(spelling).compare(wanted, Qt::CaseInsensitive) == 0) {
+            if (above) {
+                f.headerStart = above->start;
+                f.headerEnd = above->end;
+            }
+        } else if (e.key.compare(wanted, Qt::CaseInsensitive) == 0) {
+            if (e.header >= 0) {
+                f.headerStart = doc.headers().at(e.header).start;
+                f.headerEnd = doc.headers().at(e.header).end;
+            }
+        } else {
+            continue;
+        }
+        found << f;
     }
+    QList<int> lines;
+    for (const Found &f : found)
+        lines << f.line;
     bool mentioned = !found.isEmpty();
     for (int l = 1; l <= doc.lineCount() && !mentioned; ++l)
-        mentioned = inicodec::decodeKey(doc.lineText(l)).contains(key, Qt::CaseInsensitive);
+        mentioned = inicodec::decodeKey(withoutByteOrderMarks(doc.lineText(l))).contains(key, Qt::CaseInsensitive);
     if (!mentioned)
         return {};
 
@@ -225,31 +339,50 @@ WrittenValue WrittenValue::read(const IniDocument &doc, const QString &section, 
     }
     if (found.isEmpty())
         return {}; // named only in a comment or in a line without "="
-    if (found.size() > 1)
-        return unreadable(QStringLiteral("it is written more than once, on lines %1").arg(lineList(lines)), true);
 
-    const IniDocument::Entry &e = *found.first();
-    const int line = lines.first();
-    const QByteArray &bytes = doc.bytes();
-    // (Not the file's own byte order mark, on line 1.)
-    const qsizetype keyStart = e.start == 0 && bytes.startsWith("\xEF\xBB\xBF") ? 3 : e.start;
-    const QByteArrayView spelt = QByteArrayView(bytes).sliced(keyStart, e.equals - keyStart).trimmed();
-    const QByteArrayView header = e.header < 0 ? QByteArrayView()
-                                               : QByteArrayView(bytes)
-                                                     .sliced(doc.headers().at(e.header).start,
-                                                             doc.headers().at(e.header).end
-                                                                 - doc.headers().at(e.header).start)
-                                                     .trimmed();
-    const QByteArray wantedHeader = '[' + section.toUtf8() + ']';
-    if (spelt != key.toUtf8() || header != wantedHeader) {
-        QStringList unseen;
-        QString as = asItLooks(spelt, &unseen);
-        if (!unseen.isEmpty())
+    // The key as line f spells it, and the header it stands under (empty
+    // outside any section).
+    auto speltOn = [&](const Found &f) {
+        const IniDocument::Entry &e = *f.entry;
+        // (Not the file's own byte order mark, on line 1.)
+        const qsizetype keyStart = e.start == 0 && bytes.startsWith(kByteOrderMark) ? 3 : e.start;
+        return QByteArrayView(bytes).sliced(keyStart, e.equals - keyStart).trimmed();
+    };
+    auto headerOf = [&](const Found &f) {
+        return f.headerStart < 0 ? QByteArrayView()
+                                 : QByteArrayView(bytes).sliced(f.headerStart, f.headerEnd - f.headerStart).trimmed();
+    };
+    // How line f has the key, for a message: '"Key" in section "[Name]"',
+    // what can't be seen named; the codes of those characters go into
+    // unseen, which is empty to begin with.
+    auto asWritten = [&](const Found &f, QStringList *unseen) {
+        QString as = asItLooks(speltOn(f), unseen);
+        if (!unseen->isEmpty())
             as += QLatin1Char(',');
-        const QString where = e.header < 0 ? QStringLiteral("outside any section")
-                                           : QStringLiteral("in section %1").arg(asItLooks(header, &unseen));
-        QString text = QStringLiteral("line %1 has it as %2 %3; write it as %4 in section %5")
-                           .arg(QString::number(line), as, where, key, QString::fromUtf8(wantedHeader));
+        return as + QLatin1Char(' ')
+               + (f.headerStart < 0 ? QStringLiteral("outside any section")
+                                    : QStringLiteral("in section %1").arg(asItLooks(headerOf(f), unseen)));
+    };
+    if (found.size() > 1) {
+        // Named where a line has it with characters that can't be seen.
+        QString text = QStringLiteral("it is written more than once, on lines %1").arg(lineList(lines));
+        for (const Found &f : found) {
+            QStringList unseen;
+            const QString as = asWritten(f, &unseen);
+            if (!unseen.isEmpty())
+                text += QStringLiteral("; line %1 has it as %2").arg(QString::number(f.line), as);
+        }
+        return unreadable(text, true);
+    }
+
+    const Found &f = found.first();
+    const IniDocument::Entry &e = *f.entry;
+    const int line = f.line;
+    const QByteArray wantedHeader = '[' + section.toUtf8() + ']';
+    if (speltOn(f) != key.toUtf8() || headerOf(f) != wantedHeader) {
+        QStringList unseen;
+        QString text = QStringLiteral("line %1 has it as %2; write it as %3 in section %4")
+                           .arg(QString::number(line), asWritten(f, &unseen), key, QString::fromUtf8(wantedHeader));
         if (!unseen.isEmpty())
             text += QStringLiteral(", without %1").arg(unseen.join(QStringLiteral(" and ")));
         return unreadable(text, true);

@@ -41,7 +41,10 @@ struct WrittenValue
     /// nothing can make it another:
     /// - the section and the key are spelt exactly so ("[Gateway]",
     ///   "DevicePassword"), not in another case or with %-escapes;
-    /// - the key is written once, in any spelling;
+    /// - the key is written once, in any spelling; a header or key that
+    ///   would be these but for U+FEFF characters (a byte order mark, which
+    ///   cannot be seen) anywhere in it, or in front of the header's "[", is
+    ///   a spelling of them too, and its message names those characters;
     /// - when the file mentions the key at all, no line of it ends in a
     ///   lone CR or runs on into the next (a backslash before its end, or a
     ///   double quote closed only on a later line, or on another line

@@ -109,6 +109,50 @@ TEST(GatewaySettings, ARefusedPasswordIsToldWhatToChangeAndWhereButNeverShown)
          "line 4 has it as \"DevicePassword\" in section \"[Gateway]\" with U+FEFF (a byte order mark, which cannot "
          "be seen) after its 1st character; write it as DevicePassword in section [Gateway], without U+FEFF",
          Fix::None},
+        // Wherever U+FEFF stands in them, and several of them.
+        {"U+FEFF inside the section's name", "[Gate\xEF\xBB\xBFway]\r\nDevicePassword=ZqjX\r\n",
+         "line 4 has it as \"DevicePassword\" in section \"[Gateway]\" with U+FEFF (a byte order mark, which cannot "
+         "be seen) after its 5th character; write it as DevicePassword in section [Gateway], without U+FEFF",
+         Fix::None},
+        {"U+FEFF at the end of the section's name", "[Gateway\xEF\xBB\xBF]\r\nDevicePassword=ZqjX\r\n",
+         "line 4 has it as \"DevicePassword\" in section \"[Gateway]\" with U+FEFF (a byte order mark, which cannot "
+         "be seen) after its 8th character; write it as DevicePassword in section [Gateway], without U+FEFF",
+         Fix::None},
+        {"U+FEFF three times in the section's name",
+         "[\xEF\xBB\xBFGate\xEF\xBB\xBF\xEF\xBB\xBFway]\r\nDevicePassword=ZqjX\r\n",
+         "line 4 has it as \"DevicePassword\" in section \"[Gateway]\" with U+FEFF (a byte order mark, which cannot "
+         "be seen) after its 1st character and U+FEFF (a byte order mark, which cannot be seen) twice after its 5th "
+         "character; write it as DevicePassword in section [Gateway], without U+FEFF",
+         Fix::None},
+        {"U+FEFF before the [ of a header after another section",
+         "[Other]\r\nNote=1\r\n\xEF\xBB\xBF[Gateway]\r\nDevicePassword=ZqjX\r\n",
+         "line 6 has it as \"DevicePassword\" in section \"[Gateway]\" with U+FEFF (a byte order mark, which cannot "
+         "be seen) in front of it; write it as DevicePassword in section [Gateway], without U+FEFF",
+         Fix::None},
+        {"U+FEFF twice before the [ of the section's header again",
+         "\xEF\xBB\xBF\xEF\xBB\xBF[Gateway]\r\nDevicePassword=ZqjX\r\n",
+         "line 4 has it as \"DevicePassword\" in section \"[Gateway]\" with U+FEFF (a byte order mark, which cannot "
+         "be seen) twice in front of it; write it as DevicePassword in section [Gateway], without U+FEFF",
+         Fix::None},
+        {"U+FEFF inside the key", "Device\xEF\xBB\xBFPassword=ZqjX\r\n",
+         "line 3 has it as \"DevicePassword\" with U+FEFF (a byte order mark, which cannot be seen) after its 6th "
+         "character, in section \"[Gateway]\"; write it as DevicePassword in section [Gateway], without U+FEFF",
+         Fix::None},
+        {"U+FEFF at the end of the key", "DevicePassword\xEF\xBB\xBF=ZqjX\r\n",
+         "line 3 has it as \"DevicePassword\" with U+FEFF (a byte order mark, which cannot be seen) after its 14th "
+         "character, in section \"[Gateway]\"; write it as DevicePassword in section [Gateway], without U+FEFF",
+         Fix::None},
+        {"U+FEFF in the key and in front of its section's header",
+         "[Z]\r\n\xEF\xBB\xBF[Gateway]\r\ndevice\xEF\xBB\xBFpassword=ZqjX\r\n",
+         "line 5 has it as \"devicepassword\" with U+FEFF (a byte order mark, which cannot be seen) after its 6th "
+         "character, in section \"[Gateway]\" with U+FEFF (a byte order mark, which cannot be seen) in front of it; "
+         "write it as DevicePassword in section [Gateway], without U+FEFF",
+         Fix::None},
+        {"beside the password as it should be",
+         "DevicePassword=ZqjX\r\n[Gate\xEF\xBB\xBFway]\r\nDevicePassword=ZqjX\r\n",
+         "it is written more than once, on lines 3 and 5; line 5 has it as \"DevicePassword\" in section "
+         "\"[Gateway]\" with U+FEFF (a byte order mark, which cannot be seen) after its 5th character",
+         Fix::None},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -118,6 +162,79 @@ TEST(GatewaySettings, ARefusedPasswordIsToldWhatToChangeAndWhereButNeverShown)
         EXPECT_EQ(s.passwordProblem.toStdString(), refusal(file, c.reason, c.fix).toStdString());
         const QString said = QString(s.passwordProblem).remove(file); // (a folder's random name may hold them)
         EXPECT_FALSE(said.contains(QStringLiteral("Zq")) || said.contains(QStringLiteral("jX"))) << said.toStdString();
+    }
+}
+
+// A header or key that would be [Gateway] DevicePassword but for U+FEFF
+// characters, one or several at any place in it (before the "[" too), is
+// refused with a message that names them, and the password is not used.
+// The same characters in a name that is another one without them leave the
+// password as it was: the default, or the one of the right line.
+TEST(GatewaySettings, UPlusFeffAnywhereInTheHeaderOrKeyIsNamedAndNothingElseIsRefused)
+{
+    const QByteArray mark = "\xEF\xBB\xBF";
+    const QByteArray header = "[Gateway]";
+    const QByteArray key = "DevicePassword";
+    // In front of the password's lines: the header on line 1 of a file with
+    // its own byte order mark, or after another section.
+    const QByteArray befores[] = {mark, "; bench\r\n[Settings]\r\nX=1\r\n"};
+    for (const QByteArray &before : befores) {
+        for (int times = 1; times <= 3; ++times) {
+            const QByteArray marks = mark.repeated(times);
+            const QString named = QStringLiteral("U+FEFF (a byte order mark, which cannot be seen)")
+                                  + (times == 2   ? QStringLiteral(" twice")
+                                     : times == 3 ? QStringLiteral(" 3 times")
+                                                  : QString());
+            auto expectRefused = [&](const QByteArray &bytes) {
+                SCOPED_TRACE(bytes.toPercentEncoding("[]=;\r\n").constData());
+                QString file;
+                const GatewaySettings s = readFrom(bytes, &file);
+                EXPECT_TRUE(s.password.isEmpty());
+                const QString said = QString(s.passwordProblem).remove(file);
+                EXPECT_TRUE(said.contains(named + QLatin1Char(' '))) << said.toStdString();
+                EXPECT_TRUE(said.contains(QStringLiteral(", without U+FEFF.\r\nNothing was sent")))
+                    << said.toStdString();
+                EXPECT_FALSE(said.contains(QStringLiteral("Zq")) || said.contains(QStringLiteral("jX")));
+            };
+            auto expectPassword = [&](const QByteArray &bytes, const QByteArray &password) {
+                SCOPED_TRACE(bytes.toPercentEncoding("[]=;\r\n").constData());
+                QString file;
+                const GatewaySettings s = readFrom(bytes, &file);
+                EXPECT_EQ(s.password, password);
+                EXPECT_EQ(s.passwordProblem.toStdString(), "");
+            };
+            for (int at = 0; at <= header.size(); ++at) {
+                QByteArray h = header;
+                h.insert(at, marks);
+                expectRefused(before + h + "\r\n" + key + "=ZqjX\r\n");
+                // Another section's name, and the right one beside it.
+                QByteArray other = "[Gateway2]";
+                other.insert(at, marks);
+                expectPassword(before + other + "\r\n" + key + "=ZqjX\r\n", GatewaySettings::kDefaultPassword);
+                const QByteArray beside =
+                    before + "[Gateway]\r\n" + key + "=ZqjX\r\n" + other + "\r\n" + key + "=Other\r\n";
+                if (at > 0) {
+                    expectPassword(beside, "ZqjX");
+                } else {
+                    // Not a header to the reader: both lines are in [Gateway].
+                    QString file;
+                    const GatewaySettings s = readFrom(beside, &file);
+                    EXPECT_TRUE(s.password.isEmpty());
+                    EXPECT_TRUE(s.passwordProblem.contains(QStringLiteral("it is written more than once, on lines ")))
+                        << s.passwordProblem.toStdString();
+                }
+            }
+            for (int at = 0; at <= key.size(); ++at) {
+                QByteArray k = key;
+                k.insert(at, marks);
+                expectRefused(before + header + "\r\n" + k + "=ZqjX\r\n");
+                // Another key.
+                QByteArray other = "DevicePassword2";
+                other.insert(at, marks);
+                expectPassword(before + header + "\r\n" + other + "=ZqjX\r\n", GatewaySettings::kDefaultPassword);
+                expectPassword(before + header + "\r\n" + key + "=ZqjX\r\n" + other + "=Other\r\n", "ZqjX");
+            }
+        }
     }
 }
 

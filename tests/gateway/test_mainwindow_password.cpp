@@ -5,6 +5,7 @@
 
 #include "app/ui/mainwindow.h"
 #include "base/products.h"
+#include "gateway/gatewaysettings.h"
 #include "gateway/gatewaytexts.h"
 #include "gateway/ui/networkparameters.h"
 #include "links/serialdevicesource.h"
@@ -130,6 +131,7 @@ TEST(MainWindowGatewayPassword, ARefusedLineOutlivesEveryWriteAndEverySaveRefuse
         QByteArray more;    ///< after them
         QString reason;
         Fix fix;
+        QByteArray gatewayTakes = "real"; ///< the password the gateway takes: one sent in the place of the line's
     };
     const Case cases[] = {
         {"blanks at both ends", "DevicePassword= spaced pw \r\n", {},
@@ -150,6 +152,18 @@ TEST(MainWindowGatewayPassword, ARefusedLineOutlivesEveryWriteAndEverySaveRefuse
                         "DevicePassword in section [Gateway]"),
          Fix::None},
         {"not UTF-8", "DevicePassword=@@\xD6\r\n", {}, QStringLiteral("line 5 is not valid UTF-8"), Fix::None},
+        // Where the reader finds no password the default would go.
+        {"U+FEFF inside its section's name", "[Gate\xEF\xBB\xBFway]\r\nDevicePassword=real\r\n", {},
+         QStringLiteral("line 6 has it as \"DevicePassword\" in section \"[Gateway]\" with U+FEFF (a byte order "
+                        "mark, which cannot be seen) after its 5th character; write it as DevicePassword in section "
+                        "[Gateway], without U+FEFF"),
+         Fix::None, GatewaySettings::kDefaultPassword},
+        {"U+FEFF in front of its section's header", "[Z]\r\nNote=x\r\n\xEF\xBB\xBF[Gateway]\r\nDevicePassword=real\r\n",
+         {},
+         QStringLiteral("line 8 has it as \"DevicePassword\" in section \"[Gateway]\" with U+FEFF (a byte order "
+                        "mark, which cannot be seen) in front of it; write it as DevicePassword in section [Gateway], "
+                        "without U+FEFF"),
+         Fix::None, GatewaySettings::kDefaultPassword},
         {"a lone CR before it", "Note=x\rDevicePassword=real\r\n", {},
          QStringLiteral("line 5 ends in a lone CR (carriage return) where a line ends in LF or CR LF"), Fix::None},
     };
@@ -157,7 +171,7 @@ TEST(MainWindowGatewayPassword, ARefusedLineOutlivesEveryWriteAndEverySaveRefuse
         SCOPED_TRACE(c.what);
         test::SimGateways gateways;
         gateways.sim.devices = {test::simGateway(1)};
-        gateways.sim.devices[0].password = "real"; // would take a password sent in its place
+        gateways.sim.devices[0].password = c.gatewayTakes;
         QTemporaryDir dir;
         const QString file = test::settingsFileIn(dir);
         const QByteArray before = "; the bench PC\r\n[Gateway]\r\nDiscoveryAddress=127.0.0.1\r\nDiscoveryPort="

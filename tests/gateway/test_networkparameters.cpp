@@ -402,6 +402,23 @@ TEST(NetworkParameters, APasswordWrittenByHandIsSentExactlyAsWrittenOrRefused)
          "line 4 has it as \"devicepassword\" in section \"[Gateway]\"; write it as DevicePassword in section "
          "[Gateway]",
          Fix::None},
+        // U+FEFF in a header or key: refused where it would be the password
+        // without it, and nothing to do with the password elsewhere.
+        {"[Gate\xEF\xBB\xBFway]\r\nDevicePassword=ab", {},
+         "line 5 has it as \"DevicePassword\" in section \"[Gateway]\" with U+FEFF (a byte order mark, which cannot "
+         "be seen) after its 5th character; write it as DevicePassword in section [Gateway], without U+FEFF",
+         Fix::None},
+        {"[Z]\r\n\xEF\xBB\xBF[Gateway]\r\nDevicePassword=ab", {},
+         "line 6 has it as \"DevicePassword\" in section \"[Gateway]\" with U+FEFF (a byte order mark, which cannot "
+         "be seen) in front of it; write it as DevicePassword in section [Gateway], without U+FEFF",
+         Fix::None},
+        {"Device\xEF\xBB\xBFPassword=ab", {},
+         "line 4 has it as \"DevicePassword\" with U+FEFF (a byte order mark, which cannot be seen) after its 6th "
+         "character, in section \"[Gateway]\"; write it as DevicePassword in section [Gateway], without U+FEFF",
+         Fix::None},
+        {"[Gate\xEF\xBB\xBFways]\r\nDevicePassword=ab", GatewaySettings::kDefaultPassword, nullptr, Fix::None},
+        {"DevicePassword=ab\r\nDevice\xEF\xBB\xBFName=cd\r\n[Gate\xEF\xBB\xBFways]\r\nDevicePassword=cd", "ab",
+         nullptr, Fix::None},
     };
     for (const Case &c : cases) {
         GatewayWindow w;
