@@ -236,7 +236,7 @@ TEST(RangeApiPty, TheLargestPacketHeldPastTheRxTimeoutIsNoDataTimeout)
     // out, so every packet is taken whole: no Data Timeout.
     std::printf("under %s\n", dispatcherName());
     SerialErrorLog errors;
-    constexpr int kPasses = 4;
+    constexpr int kPasses = 8;
     constexpr int kRxTimeoutMs = 200;
     PtyApiRig rig;
     rig.view.opts.direction = 0;
