@@ -12,20 +12,31 @@
 _demo_folder=""
 _demo_sim=""
 _demo_program=""
-# Set once the script was told to end: the status it ends with is the first
-# signal's.
+# The number of the first signal that told the script to end (the status it
+# ends with is 128 plus it), and that signal's name while the program, not
+# yet known, still has to be told.
 _demo_signalled=""
+_demo_untold=""
 
 # On exit: stops the simulator and removes the folder. The simulator ends on
 # this signal, so its status (143) is no fault, and it may have ended already:
 # neither may stop the clean-up (set -e holds here too), nor change the status
-# the script ends with, which is the program's (or the first signal's). Once
-# begun, the clean-up finishes: a signal that comes now is ignored, for its
-# trap's exit would leave this one unfinished.
+# the script ends with, which is the program's (or the first signal's). A
+# simulator that has not ended after 5 s is killed. Once begun, the clean-up
+# finishes: a signal that comes now is ignored.
 _demo_clean_up() {
   trap '' INT TERM HUP
   if [ -n "$_demo_sim" ]; then
     kill "$_demo_sim" 2>/dev/null || true
+    local tries=50
+    while kill -0 "$_demo_sim" 2>/dev/null; do
+      if [ "$tries" -eq 0 ]; then
+        kill -s KILL "$_demo_sim" 2>/dev/null || true
+        break
+      fi
+      tries=$((tries - 1))
+      sleep 0.1 || true
+    done
     wait "$_demo_sim" 2>/dev/null || true
     _demo_sim=""
   fi
@@ -35,31 +46,35 @@ _demo_clean_up() {
   fi
 }
 
-# _demo_pass_on <signal> <number>: the script was told to end. The program
-# is told the same and waited for (else it would go on, and save into the
-# removed folder when its window closed), until it has ended: a second signal
-# ends a wait early. Then the script ends with the signal's status, and the
-# exit trap cleans up. A signal that comes while the script ends is passed on
-# to the program, if it still runs, and changes nothing else.
+# _demo_pass_on <signal> <number>: the trap of INT, TERM and HUP. It notes
+# the first signal and passes each on to the program while it runs (or, the
+# program not started yet, leaves that to run_demo), and does nothing else:
+# it neither waits nor exits, so a signal that comes while another's trap
+# runs, or at any step of the script, cannot cut a step short. run_demo acts
+# on what it noted. Its status is always 0, for under set -e a failing trap
+# would end the script there and then.
 _demo_pass_on() {
-  if [ -n "$_demo_signalled" ]; then
-    [ -z "$_demo_program" ] || kill -s "$1" "$_demo_program" 2>/dev/null || true
-    return
-  fi
-  _demo_signalled=1
+  [ -n "$_demo_signalled" ] || _demo_signalled="$2"
   if [ -n "$_demo_program" ]; then
     kill -s "$1" "$_demo_program" 2>/dev/null || true
-    while kill -0 "$_demo_program" 2>/dev/null; do
-      wait "$_demo_program" 2>/dev/null || true
-    done
-    _demo_program=""
+  else
+    [ -n "$_demo_untold" ] || _demo_untold="$1"
   fi
-  exit $((128 + $2))
+  return 0
+}
+
+# _demo_end_if_signalled: once told to end, the script ends with the first
+# signal's status (the exit trap cleans up).
+_demo_end_if_signalled() {
+  [ -z "$_demo_signalled" ] || exit $((128 + _demo_signalled))
 }
 
 # run_demo <bin folder> [program arguments...]: returns the program's status.
 # Whatever the program's end, the simulator is stopped and the folder removed.
-# SIGINT, SIGTERM and SIGHUP to the script are passed on to the program.
+# SIGINT, SIGTERM and SIGHUP to the script are passed on to the program, which
+# is waited for until it has ended (else it would go on, and save into the
+# removed folder when its window closed); then the script ends with the first
+# signal's status. Told to end before the program starts, it does not start it.
 run_demo() {
   local bin="$1"
   shift
@@ -84,10 +99,12 @@ run_demo() {
   # simulator that hangs.
   local i
   for i in $(seq 1 300); do
+    [ -z "$_demo_signalled" ] || break
     grep -q -- '^ready' "$demo/modsim.out" && break
     kill -0 "$_demo_sim" 2>/dev/null || break
-    sleep 0.1
+    sleep 0.1 || true
   done
+  _demo_end_if_signalled
   local pty1 pty2
   pty1="$(sed -n -- 's/^m1 pty //p' "$demo/modsim.out")"
   pty2="$(sed -n -- 's/^m2 pty //p' "$demo/modsim.out")"
@@ -112,6 +129,7 @@ run_demo() {
   echo "Demo: a simulated QM7380 on COM1 ($pty1) for Port 1 and one on COM2 ($pty2) for Port 2;"
   echo "the second also answers at 00 A8 3C 0F 0F 0F through the air."
   echo "Settings for this run only: $demo"
+  _demo_end_if_signalled
   # In the background, so that a signal to the script is handled while the
   # program runs; with the script's input, and taking SIGINT and SIGQUIT as
   # a program in the foreground does (Ctrl+C in the terminal still ends it).
@@ -120,9 +138,19 @@ run_demo() {
     XDG_CONFIG_HOME="$demo" XDG_RUNTIME_DIR="$runtime" exec "$bin/veltrio-oem" "$@"
   ) <&0 &
   _demo_program=$!
-  local status=0
-  wait "$_demo_program" || status=$?
+  if [ -n "$_demo_untold" ]; then
+    kill -s "$_demo_untold" "$_demo_program" 2>/dev/null || true
+  fi
+  # A signal's trap ends a wait early; the program is waited for again until
+  # it has ended.
+  local status
+  while :; do
+    status=0
+    wait "$_demo_program" || status=$?
+    kill -0 "$_demo_program" 2>/dev/null || break
+  done
   _demo_program=""
+  _demo_end_if_signalled
   return "$status"
 }
 

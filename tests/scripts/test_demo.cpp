@@ -21,6 +21,7 @@
 
 #include <ostream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -126,10 +127,11 @@ struct DemoRun
         return output.contains(text);
     }
 
-    /// Waits for the script to end; false if it did not, or was killed.
+    /// Waits for the script to end, if it has not; false if it did not, or
+    /// was killed.
     bool finish()
     {
-        const bool done = script.waitForFinished(240000);
+        const bool done = script.state() == QProcess::NotRunning || script.waitForFinished(240000);
         output += QString::fromLocal8Bit(script.readAll());
         return done && script.exitStatus() == QProcess::NormalExit;
     }
@@ -384,5 +386,259 @@ INSTANTIATE_TEST_SUITE_P(SecondSignal, DemoScriptCleanUp,
                          ::testing::Values(LateSignal{"Terminated", SIGTERM}, LateSignal{"Interrupted", SIGINT},
                                            LateSignal{"HungUp", SIGHUP}),
                          [](const ::testing::TestParamInfo<LateSignal> &info) { return std::string(info.param.name); });
+
+/// Stands in for a program slow to end: it notes each signal it is sent (a
+/// line in "program told" in STAND_IN_MARKS) and ends, with status 3, only
+/// once the test lets it ("program ends" there). As it ends it saves its
+/// settings, as the program does when its window closes, and makes its
+/// settings folder again should that be gone (the folder alone: a test that
+/// fails leaves nothing outside its own temporary folder).
+const char kSavingProgram[] = R"sh(#!/bin/sh
+told() { echo "$1" >>"$STAND_IN_MARKS/program told"; }
+trap 'told TERM' TERM
+trap 'told INT' INT
+trap 'told HUP' HUP
+echo "stand-in: running"
+until [ -e "$STAND_IN_MARKS/program ends" ] || [ ! -d "$STAND_IN_MARKS" ]; do sleep 0.05; done
+mkdir "$XDG_CONFIG_HOME" 2>/dev/null
+{ printf '[Settings]\nPort2Enabled=1\n' >"$XDG_CONFIG_HOME/Veltrio OEM.exe.ini"; } 2>/dev/null
+exit 3
+)sh";
+
+/// Stands in for the simulator. It notes that it started ("simulator
+/// started" in STAND_IN_MARKS) and, but with STAND_IN_SIMULATOR=starting,
+/// says it is ready. On SIGTERM it notes it ("simulator told") and ends: at
+/// once (prompt, starting), once the test lets it (slow: "simulator ends"),
+/// or never (deaf). It runs until then, or until that folder is gone.
+const char kSimulatorStandIn[] = R"sh(#!/bin/sh
+told() {
+  touch "$STAND_IN_MARKS/simulator told"
+  case "$STAND_IN_SIMULATOR" in
+    prompt|starting) exit 0 ;;
+    slow)
+      until [ -e "$STAND_IN_MARKS/simulator ends" ] || [ ! -d "$STAND_IN_MARKS" ]; do sleep 0.05; done
+      exit 0 ;;
+  esac
+}
+trap told TERM
+touch "$STAND_IN_MARKS/simulator started"
+if [ "$STAND_IN_SIMULATOR" != starting ]; then printf 'm1 pty /dev/null\nm2 pty /dev/null\nready\n'; fi
+while [ -d "$STAND_IN_MARKS" ]; do sleep 0.05; done
+)sh";
+
+/// The lines of the file \a path.
+QStringList linesOf(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromLocal8Bit(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+/// Waits until the file \a path holds \a count lines; the bound only ends a
+/// test that would otherwise hang.
+bool waitForLines(const QString &path, qsizetype count)
+{
+    QElapsedTimer bound;
+    bound.start();
+    while (linesOf(path).size() < count && bound.elapsed() < 240000)
+        QThread::msleep(20);
+    return linesOf(path).size() >= count;
+}
+
+/// Waits until no process names \a text; the bound only ends a test that
+/// would otherwise hang.
+void waitForNoProcessNaming(const QString &text)
+{
+    QElapsedTimer bound;
+    bound.start();
+    while (!processesNaming(text).empty() && bound.elapsed() < 240000)
+        QThread::msleep(50);
+}
+
+const char *signalName(int signal)
+{
+    switch (signal) {
+    case SIGTERM:
+        return "TERM";
+    case SIGINT:
+        return "INT";
+    case SIGHUP:
+        return "HUP";
+    }
+    return "";
+}
+
+/// Stand-ins for the program and the simulator, slow or unwilling to end,
+/// and the signals the script is sent while they end.
+struct SlowEnd
+{
+    int first;  ///< sent while the program runs; 0: the program ends by itself
+    int second; ///< sent when \a secondAt comes; 0: none
+    enum Moment {
+        ProgramEnds,  ///< the program has been told to end and still runs; the simulator ends on SIGTERM
+        SimulatorEnds ///< the clean-up waits for the simulator, slow to end on SIGTERM
+    } secondAt;
+    bool deafSimulator = false; ///< the simulator does not end on SIGTERM
+};
+
+void PrintTo(const SlowEnd &end, std::ostream *os)
+{
+    *os << (end.first ? signalName(end.first) : "closed") << " then "
+        << (end.second ? signalName(end.second) : "-");
+}
+
+std::string nameOf(const SlowEnd &end)
+{
+    const auto capitalised = [](int signal) {
+        std::string name = signalName(signal);
+        for (std::size_t i = 1; i < name.size(); ++i)
+            name[i] = char(name[i] - 'A' + 'a');
+        return name;
+    };
+    std::string name = end.first ? capitalised(end.first) : "Closed";
+    if (end.second)
+        name += "Then" + capitalised(end.second)
+            + (end.secondAt == SlowEnd::ProgramEnds ? "WhileTheProgramEnds" : "WhileTheSimulatorEnds");
+    return end.deafSimulator ? name + "WithADeafSimulator" : name;
+}
+
+/// Every first and second signal at either moment; a second signal during
+/// the clean-up after the program closed; and a simulator that will not end.
+std::vector<SlowEnd> slowEnds()
+{
+    const int toldToEnd[] = {SIGTERM, SIGINT, SIGHUP};
+    std::vector<SlowEnd> ends;
+    for (const SlowEnd::Moment at : {SlowEnd::ProgramEnds, SlowEnd::SimulatorEnds}) {
+        for (const int first : toldToEnd) {
+            for (const int second : toldToEnd)
+                ends.push_back({first, second, at});
+        }
+    }
+    for (const int second : toldToEnd)
+        ends.push_back({0, second, SlowEnd::SimulatorEnds});
+    ends.push_back({0, 0, SlowEnd::SimulatorEnds, true});
+    ends.push_back({SIGTERM, 0, SlowEnd::SimulatorEnds, true});
+    ends.push_back({SIGTERM, SIGINT, SlowEnd::SimulatorEnds, true});
+    return ends;
+}
+
+class DemoScriptSlowEnd : public ::testing::TestWithParam<SlowEnd>
+{
+};
+
+// The program is waited for whatever signals follow the first, and the
+// status is the first signal's (or the program's, when it closed before any
+// signal); a simulator that will not end is killed after a few seconds; and
+// nothing is left, neither in the temp folder nor running.
+TEST_P(DemoScriptSlowEnd, WaitsForTheProgramKeepsTheFirstSignalsStatusAndLeavesNothing)
+{
+    const SlowEnd end = GetParam();
+    QTemporaryDir bin;
+    ASSERT_TRUE(writeStandIn(bin, QStringLiteral("veltrio-oem"), kSavingProgram));
+    ASSERT_TRUE(writeStandIn(bin, QStringLiteral("modsim"), kSimulatorStandIn));
+    QTemporaryDir marks;
+    const QString told = marks.filePath(QStringLiteral("program told"));
+    const auto let = [&](const char *name) {
+        return QFile(marks.filePath(QString::fromUtf8(name))).open(QIODevice::WriteOnly);
+    };
+    DemoRun run;
+    // Should the test stop early, the stand-ins still end (before the temp
+    // folder goes, so that nothing is saved after it).
+    const auto endStandIns = qScopeGuard([&] {
+        let("program ends");
+        let("simulator ends");
+    });
+    QProcessEnvironment extra;
+    extra.insert(QStringLiteral("STAND_IN_MARKS"), marks.path());
+    const char *simulator = end.deafSimulator                    ? "deaf"
+                            : end.secondAt == SlowEnd::ProgramEnds ? "prompt"
+                                                                   : "slow";
+    extra.insert(QStringLiteral("STAND_IN_SIMULATOR"), QString::fromUtf8(simulator));
+    run.start(bin.path(), extra);
+    ASSERT_TRUE(run.waitForOutput(QStringLiteral("stand-in: running"))) << run.output.toStdString();
+    const QString folder = run.settingsFolder();
+    ASSERT_TRUE(folder.startsWith(run.temp.path() + QLatin1Char('/'))) << run.output.toStdString();
+    const pid_t script = pid_t(run.script.processId());
+
+    QStringList passedOn;
+    if (end.first) {
+        ASSERT_EQ(::kill(script, end.first), 0);
+        passedOn << QString::fromUtf8(signalName(end.first));
+        ASSERT_TRUE(waitForLines(told, passedOn.size()));
+    }
+    if (end.second && end.secondAt == SlowEnd::ProgramEnds) {
+        // Once the program has it, the script has taken the second signal
+        // while it waits for the program.
+        ASSERT_EQ(::kill(script, end.second), 0);
+        passedOn << QString::fromUtf8(signalName(end.second));
+        ASSERT_TRUE(waitForLines(told, passedOn.size()));
+        // Time for a script that would not wait for the program to end (the
+        // fault looked for), so that the program's save comes after it; one
+        // that waits goes on waiting, however long this takes.
+        run.script.waitForFinished(1000);
+    }
+    ASSERT_TRUE(let("program ends"));
+    if (end.second && end.secondAt == SlowEnd::SimulatorEnds) {
+        ASSERT_TRUE(waitForFile(marks.filePath(QStringLiteral("simulator told"))));
+        ASSERT_EQ(::kill(script, end.second), 0);
+    }
+    ASSERT_TRUE(let("simulator ends"));
+
+    const bool finished = run.finish();
+    EXPECT_TRUE(finished) << run.output.toStdString();
+    EXPECT_EQ(run.script.exitCode(), end.first ? 128 + end.first : 3) << run.output.toStdString();
+    EXPECT_EQ(linesOf(told).join(QLatin1Char(' ')).toStdString(),
+              passedOn.join(QLatin1Char(' ')).toStdString());
+    // The program ended before the script did, but should it still run, what
+    // it leaves once it has ended is looked at.
+    if (finished)
+        waitForNoProcessNaming(bin.path());
+    EXPECT_EQ(processesNaming(bin.path()), "");
+    EXPECT_EQ(processesNaming(folder), "");
+    EXPECT_EQ(entriesOf(run.temp.path()), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(SlowToEnd, DemoScriptSlowEnd, ::testing::ValuesIn(slowEnds()),
+                         [](const ::testing::TestParamInfo<SlowEnd> &info) { return nameOf(info.param); });
+
+class DemoScriptSignalledWhileTheSimulatorStarts : public ::testing::TestWithParam<int>
+{
+};
+
+// Told to end before the program starts, the script does not start it, ends
+// with the signal's status and leaves nothing.
+TEST_P(DemoScriptSignalledWhileTheSimulatorStarts, EndsWithTheSignalsStatusAndStartsNoProgram)
+{
+    const int signal = GetParam();
+    QTemporaryDir bin;
+    ASSERT_TRUE(writeStandIn(bin, QStringLiteral("veltrio-oem"), kSavingProgram));
+    ASSERT_TRUE(writeStandIn(bin, QStringLiteral("modsim"), kSimulatorStandIn));
+    QTemporaryDir marks;
+    DemoRun run;
+    const auto endStandIns = qScopeGuard([&] {
+        QFile(marks.filePath(QStringLiteral("program ends"))).open(QIODevice::WriteOnly);
+    });
+    QProcessEnvironment extra;
+    extra.insert(QStringLiteral("STAND_IN_MARKS"), marks.path());
+    extra.insert(QStringLiteral("STAND_IN_SIMULATOR"), QStringLiteral("starting"));
+    run.start(bin.path(), extra);
+    ASSERT_TRUE(waitForFile(marks.filePath(QStringLiteral("simulator started"))));
+    ASSERT_EQ(::kill(pid_t(run.script.processId()), signal), 0);
+
+    const bool finished = run.finish();
+    EXPECT_TRUE(finished) << run.output.toStdString();
+    EXPECT_EQ(run.script.exitCode(), 128 + signal) << run.output.toStdString();
+    EXPECT_FALSE(run.output.contains(QStringLiteral("stand-in: running"))) << run.output.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(marks.filePath(QStringLiteral("simulator told"))));
+    if (finished)
+        waitForNoProcessNaming(bin.path());
+    EXPECT_EQ(processesNaming(bin.path()), "");
+    EXPECT_EQ(entriesOf(run.temp.path()), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(EarlySignal, DemoScriptSignalledWhileTheSimulatorStarts,
+                         ::testing::Values(SIGTERM, SIGINT, SIGHUP),
+                         [](const ::testing::TestParamInfo<int> &info) { return std::string(signalName(info.param)); });
 
 } // namespace
