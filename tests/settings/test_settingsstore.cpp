@@ -1,5 +1,6 @@
 // Values read from the settings file exactly as a person wrote them, and a
 // file that keeps every line the program does not set.
+#include "filecalls.h"
 #include "inifiles.h"
 #include "selfchild.h"
 
@@ -552,6 +553,91 @@ TEST(SettingsStore, ALockFileThatCantBeMadeIsNamedWithTheSystemsReason)
     store.write(QStringLiteral("Settings"), QStringLiteral("TestTime"), QStringLiteral("30"));
     EXPECT_TRUE(store.sync()) << store.syncProblem().toStdString();
     EXPECT_EQ(test::fileBytes(path), QByteArray("; mine\r\n[Settings]\r\nSaveExit=0\r\nTestTime=30\r\n"));
+}
+
+// Looking for why a save stopped never touches a lock another program holds.
+// Here our save stops at its lock file (the file-size limit cuts it short, as
+// above), and another program takes the lock while ours looks for the reason:
+// at the first file removed in the folder after the one QLockFile made for
+// our save (a probe's own file, once it has written it), or else once our
+// sync has ended. Its save then stops while it holds the lock, just before
+// its new file takes the old one's place: the lock is still its own, and once
+// let go its save completes. A probe that made the lock file itself left a
+// cut-short one that QLockFile judges stale and takes over, and then removed
+// the other program's lock.
+TEST(SettingsStore, LookingForWhyASaveStoppedLeavesTheLockOfAnotherProgramInPlace)
+{
+    if (test::childRole() == QLatin1String("other program")) {
+        const QString path = qEnvironmentVariable(kChildFile);
+        SettingsStore store(path);
+        store.write(QStringLiteral("Other"), QStringLiteral("Saved"), QStringLiteral("1"));
+        char line[16] = {};
+        std::printf("ready\n");
+        std::fflush(stdout);
+        ASSERT_TRUE(std::fgets(line, sizeof line, stdin)); // "save"
+        const test::FileCallHookScope pause([&](test::FileCall call, test::When when, const QByteArray &to) {
+            if (call == test::FileCall::Rename && when == test::When::Before && to == QFile::encodeName(path)) {
+                std::printf("holding\n");
+                std::fflush(stdout);
+                std::fgets(line, sizeof line, stdin); // "go"
+            }
+        });
+        const bool saved = store.sync();
+        std::printf("SAVED %d %s\n", int(saved), qPrintable(store.syncProblem()));
+        return;
+    }
+    QTemporaryDir dir;
+    const QByteArray before = "; mine\r\n[Settings]\r\nSaveExit=1\r\n";
+    const QString path = handWritten(dir, before);
+    const QString lock = path + QStringLiteral(".lock");
+    auto other = test::startChild(QStringLiteral("other program"), {{QString::fromLatin1(kChildFile), path}});
+    QByteArray output;
+    const auto waitFor = [&](const QByteArray &line) {
+        while (!output.contains(line) && other->waitForReadyRead(60000))
+            output += other->readAll();
+        return output.contains(line);
+    };
+    ASSERT_TRUE(waitFor("ready\n")) << output.constData();
+    const auto takeTheLock = [&] {
+        other->write("save\n");
+        return waitFor("holding\n");
+    };
+
+    SettingsStore store(path);
+    store.write(QStringLiteral("Settings"), QStringLiteral("SaveExit"), QStringLiteral("0"));
+    QStringList removed;
+    bool taken = false;
+    bool synced = true;
+    {
+        const QByteArray folder = QFile::encodeName(dir.path()) + '/';
+        const test::FileCallHookScope hook([&](test::FileCall call, test::When when, const QByteArray &file) {
+            if (taken || call == test::FileCall::Stat || when != test::When::Before || !file.startsWith(folder))
+                return;
+            removed << QFile::decodeName(file);
+            if (removed.size() > 1)
+                taken = takeTheLock();
+        });
+        FileSizeLimit limit(8); // less than a lock holds
+        ASSERT_TRUE(limit.isSet());
+        synced = store.sync();
+    }
+    if (!taken)
+        taken = takeTheLock();
+    ASSERT_TRUE(taken) << output.constData();
+    EXPECT_EQ(removed.value(0), lock); // QLockFile's, cut short, for our save
+    EXPECT_FALSE(synced);
+    EXPECT_EQ(store.syncProblem(), QStringLiteral("the lock file %1 could not be made (File too large)").arg(lock));
+
+    // The lock is the other program's while it saves.
+    EXPECT_EQ(test::fileBytes(lock).split('\n').value(0), QByteArray::number(other->processId()))
+        << "removed: " << removed.join(QStringLiteral(", ")).toStdString();
+    other->write("go\n");
+    output += test::outputAtEnd(*other);
+    EXPECT_TRUE(other->exitStatus() == QProcess::NormalExit && other->exitCode() == 0) << output.constData();
+    EXPECT_TRUE(output.contains("SAVED 1 \n")) << output.constData();
+    EXPECT_EQ(SettingsStore(path).read(QStringLiteral("Other"), QStringLiteral("Saved")), QStringLiteral("1"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System),
+              QStringList{QFileInfo(path).fileName()});
 }
 
 // The same on a file system with no room at all (a small tmpfs, filled, in a
