@@ -63,21 +63,18 @@ bool readSettings(QIODevice &device, QSettings::SettingsMap &map)
 /// QSettings reads the file again only where its size or time changed
 /// since it last looked, and at its first read of a file it looks only
 /// after reading: a save by another program between that read and that
-/// look, or one of the same size in the same tick of the file's clock,
-/// leaves it holding values older than the file, and writing them would
-/// undo that save. So where the file is not the one its values came from,
-/// this process's own changes go into the file as it is now, and nothing
-/// else: the keys whose value in \a map differs from the one QSettings held,
-/// those it held that \a map lacks, and the keys this process marked as set
-/// or removed (it may set a key to the value QSettings held while the file
-/// has another).
+/// look (one that empties the file too, or its removal), or one of the same
+/// size in the same tick of the file's clock, leaves it holding values
+/// older than the file, and writing them would undo that save. So where the
+/// file is not the one its values came from (empty and missing files
+/// alike), this process's own changes go into the file as it is now, and
+/// nothing else: the keys whose value in \a map differs from the one
+/// QSettings held, those it held that \a map lacks, and the keys this
+/// process marked as set or removed (it may set a key to the value
+/// QSettings held while the file has another).
 QSettings::SettingsMap toWrite(const QString &fileName, const IniDocument &document,
                                const QSettings::SettingsMap &map)
 {
-    // An empty or missing file is read as nothing: what QSettings holds is
-    // the changes alone.
-    if (document.bytes().isEmpty())
-        return map;
     QMutexLocker lock(&gMutex);
     const QString key = noteKey(fileName);
     const auto held = gHeld.constFind(key);

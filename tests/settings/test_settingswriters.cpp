@@ -1,6 +1,7 @@
 // Programs saving one settings file at once: each save keeps what the others
 // saved, through QSettings with the program's format and through
 // SettingsStore, with Qt's own INI format run the same way as the reference.
+#include "filecalls.h"
 #include "inifiles.h"
 #include "selfchild.h"
 
@@ -22,6 +23,7 @@
 #include <fcntl.h>
 #include <memory>
 #include <optional>
+#include <tuple>
 #include <sys/stat.h>
 
 using namespace veltrio;
@@ -489,5 +491,74 @@ TEST(SettingsWriters, ASaveQSettingsDidNotSeeIsKept)
             }
             EXPECT_EQ(test::qtReads(bytes), wanted) << test::show(bytes);
         }
+    }
+}
+
+// Where another program's save empties the file (or the file is removed)
+// after QSettings read it and before it looked at its size and time, QSettings
+// takes the empty file for the one it read and does not read it again. A save
+// after it makes this one's changes and puts back none of the keys read, as
+// where the file was emptied after that look (QSettings then reads it again).
+TEST(SettingsWriters, ASaveQSettingsDidNotSeeEmptyTheFileIsKept)
+{
+    if (test::childRole() == QLatin1String("once")) {
+        EXPECT_EQ(saveOnce(), 0);
+        return;
+    }
+    const QByteArray start = "[S]\r\nmine=1\r\n";
+    for (const auto &[way, removed, unseen] :
+         {std::tuple(Way::Format, false, true), std::tuple(Way::Format, true, true),
+          std::tuple(Way::Store, false, true), std::tuple(Way::Store, true, true),
+          std::tuple(Way::Format, false, false), std::tuple(Way::Store, true, false)}) {
+        SCOPED_TRACE(testing::Message() << wayName(way) << (removed ? ": the file removed" : ": every key removed")
+                                        << (unseen ? "" : ", after QSettings looked"));
+        QTemporaryDir dir;
+        const QString path = test::settingsFileIn(dir);
+        {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(start);
+        }
+        const auto emptyIt = [&] {
+            if (removed) {
+                ASSERT_TRUE(QFile::remove(path));
+                return;
+            }
+            // (Qt's own INI format writes no line for no key; ours keeps
+            // the header.)
+            auto other = test::startChild(QStringLiteral("once"),
+                                          {{QString::fromLatin1(kFile), path},
+                                           {QString::fromLatin1(kWay), QStringLiteral("qtini")},
+                                           {QString::fromLatin1(kChanges), QStringLiteral("-S/mine")}});
+            const QByteArray output = test::outputAtEnd(*other);
+            ASSERT_TRUE(other->exitStatus() == QProcess::NormalExit && other->exitCode() == 0)
+                << output.constData();
+            ASSERT_EQ(test::fileBytes(path), QByteArray());
+        };
+        std::unique_ptr<Writer> ours;
+        {
+            // The other program's save comes as QSettings looks at the file
+            // after reading it.
+            bool emptied = false;
+            const test::FileCallHookScope hook([&](test::FileCall call, test::When when, const QByteArray &file) {
+                if (unseen && !emptied && call == test::FileCall::Stat && when == test::When::Before
+                    && file == QFile::encodeName(path)) {
+                    emptied = true;
+                    emptyIt();
+                }
+            });
+            ours = std::make_unique<Writer>(way, path);
+            ASSERT_EQ(emptied, unseen);
+        }
+        ASSERT_EQ(ours->value(QStringLiteral("S/mine")), QStringLiteral("1"));
+        if (!unseen)
+            emptyIt();
+        ASSERT_FALSE(HasFatalFailure());
+
+        EXPECT_EQ(ours->save(changesOf(QStringLiteral("S/n1=o"))), QString());
+
+        const QByteArray bytes = test::fileBytes(path);
+        EXPECT_EQ(test::qtReads(bytes), (QSettings::SettingsMap{{QStringLiteral("S/n1"), QStringLiteral("o")}}))
+            << test::show(bytes);
     }
 }
