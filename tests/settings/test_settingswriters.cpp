@@ -10,6 +10,7 @@
 #include "base/settingsstore.h"
 #include "support/testutil.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -19,11 +20,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <memory>
 #include <optional>
 #include <tuple>
+#include <sys/mount.h>
 #include <sys/stat.h>
 
 using namespace veltrio;
@@ -399,7 +403,22 @@ struct UnseenSave
     const char *ours;   ///< this one's, after it
     const char *after;  ///< how the keys end (the others as before)
     bool storeOnly = false;
+    /// This one's save before theirs, where it makes one: QSettings then
+    /// holds the file it wrote, and theirs comes in the same tick as that.
+    const char *first = nullptr;
 };
+
+/// \a values with \a changes made.
+QSettings::SettingsMap changed(QSettings::SettingsMap values, const Changes &changes)
+{
+    for (auto it = changes.cbegin(); it != changes.cend(); ++it) {
+        if (it.value())
+            values.insert(it.key(), *it.value());
+        else
+            values.remove(it.key());
+    }
+    return values;
+}
 
 /// Sets the time of \a path to \a times (access, change).
 bool setTimes(const QString &path, const struct stat &times)
@@ -414,7 +433,8 @@ bool setTimes(const QString &path, const struct stat &times)
 // it read it: another program's save of the same size in the same tick of
 // the file's clock goes unseen, and QSettings still holds the values from
 // before it. A save after it keeps the other program's changes and makes
-// this one's.
+// this one's; also where theirs gives back the very file this one's last
+// save replaced.
 TEST(SettingsWriters, ASaveQSettingsDidNotSeeIsKept)
 {
     if (test::childRole() == QLatin1String("once")) {
@@ -430,6 +450,9 @@ TEST(SettingsWriters, ASaveQSettingsDidNotSeeIsKept)
         // (QSettings hands over no more than its values: SettingsStore tells
         // which keys it set.)
         {"ours set to what we read, after theirs", "S/both=1111", "S/both=0000", "S/both=0000", true},
+        // Theirs gives back the very bytes the file had before our last
+        // save, which was put in place.
+        {"theirs undoes our last save", "S/mine=0000", "S/theirs=1111", "S/theirs=1111", false, "S/mine=2222"},
     };
     // The other save comes from another process, or from this one through
     // another name of the file (a link to its folder): QSettings holds one
@@ -447,9 +470,15 @@ TEST(SettingsWriters, ASaveQSettingsDidNotSeeIsKept)
                 ASSERT_TRUE(file.open(QIODevice::WriteOnly));
                 file.write(kBefore);
             }
+            Writer ours(way, path);
+            const QSettings::SettingsMap held
+                = changed(test::qtReads(kBefore), changesOf(QString::fromLatin1(c.first)));
+            if (c.first) {
+                ASSERT_EQ(ours.save(changesOf(QString::fromLatin1(c.first))), QString());
+            }
+            const QByteArray heldBytes = test::fileBytes(path);
             struct stat before{};
             ASSERT_EQ(stat(QFile::encodeName(path).constData(), &before), 0);
-            Writer ours(way, path);
 
             if (fromHere) {
                 const QString link = dir.filePath(QStringLiteral("here"));
@@ -465,15 +494,18 @@ TEST(SettingsWriters, ASaveQSettingsDidNotSeeIsKept)
                 ASSERT_TRUE(other->exitStatus() == QProcess::NormalExit && other->exitCode() == 0)
                     << output.constData();
             }
-            // Saved within the same tick, and as long as before.
-            ASSERT_EQ(QFileInfo(path).size(), qint64(kBefore.size())) << test::show(test::fileBytes(path));
+            // Saved within the same tick as the file QSettings holds, and as
+            // long.
+            ASSERT_EQ(QFileInfo(path).size(), qint64(heldBytes.size())) << test::show(test::fileBytes(path));
+            if (c.first) {
+                ASSERT_EQ(test::fileBytes(path), kBefore);
+            }
             ASSERT_TRUE(setTimes(path, before));
             // QSettings did not see it.
             const Changes theirs = changesOf(QString::fromLatin1(c.theirs));
             for (auto it = theirs.cbegin(); it != theirs.cend(); ++it) {
-                const QSettings::SettingsMap was = test::qtReads(kBefore);
                 const std::optional<QString> old
-                    = was.contains(it.key()) ? std::optional(was.value(it.key()).toString()) : std::nullopt;
+                    = held.contains(it.key()) ? std::optional(held.value(it.key()).toString()) : std::nullopt;
                 ASSERT_EQ(ours.value(it.key()), old) << it.key().toStdString();
             }
 
@@ -481,14 +513,8 @@ TEST(SettingsWriters, ASaveQSettingsDidNotSeeIsKept)
 
             const QByteArray bytes = test::fileBytes(path);
             EXPECT_TRUE(bytes.startsWith("; kept by hand\r\n[S]\r\n")) << test::show(bytes);
-            QSettings::SettingsMap wanted = test::qtReads(kBefore);
-            const Changes after = changesOf(QString::fromLatin1(c.after));
-            for (auto it = after.cbegin(); it != after.cend(); ++it) {
-                if (it.value())
-                    wanted.insert(it.key(), *it.value());
-                else
-                    wanted.remove(it.key());
-            }
+            const QSettings::SettingsMap wanted
+                = changed(test::qtReads(kBefore), changesOf(QString::fromLatin1(c.after)));
             EXPECT_EQ(test::qtReads(bytes), wanted) << test::show(bytes);
         }
     }
@@ -560,5 +586,52 @@ TEST(SettingsWriters, ASaveQSettingsDidNotSeeEmptyTheFileIsKept)
         const QByteArray bytes = test::fileBytes(path);
         EXPECT_EQ(test::qtReads(bytes), (QSettings::SettingsMap{{QStringLiteral("S/n1"), QStringLiteral("o")}}))
             << test::show(bytes);
+    }
+}
+
+// A save whose new file could not take the old one's place (the file is a
+// mount point, which nothing replaces) leaves the file as it was, and
+// QSettings holding what it held before: the next save, once the file can be
+// replaced, makes the changes of both.
+TEST(SettingsWriters, ASaveNotPutInPlaceIsMadeByTheNext)
+{
+    if (test::childRole() == QLatin1String("mount point")) {
+        const QString path = var(kFile);
+        const QByteArray name = QFile::encodeName(path);
+        const Way way = wayNamed(var(kWay));
+        Writer ours(way, path);
+        ASSERT_EQ(mount(name.constData(), name.constData(), nullptr, MS_BIND, nullptr), 0) << std::strerror(errno);
+        EXPECT_NE(ours.save(changesOf(QStringLiteral("S/mine=2222"))), QString());
+        EXPECT_EQ(test::fileBytes(path), kBefore);
+        ASSERT_EQ(umount2(name.constData(), 0), 0) << std::strerror(errno);
+        const QString problem = ours.save(changesOf(QStringLiteral("S/theirs=1111")));
+        if (way == Way::Store) {
+            EXPECT_EQ(problem, QString());
+        }
+        return;
+    }
+    if (QProcess::execute(QStringLiteral("unshare"), {QStringLiteral("-rm"), QStringLiteral("true")}) != 0)
+        GTEST_SKIP() << "no user namespace here to mount the file in (unshare -rm)";
+    for (Way way : {Way::Format, Way::Store}) {
+        SCOPED_TRACE(wayName(way));
+        QTemporaryDir dir;
+        const QString path = test::settingsFileIn(dir);
+        {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(kBefore);
+        }
+        auto child = test::startChild(QStringLiteral("mount point"),
+                                      {{QString::fromLatin1(kFile), path},
+                                       {QString::fromLatin1(kWay), QString::fromLatin1(wayName(way))}},
+                                      {QStringLiteral("unshare"), QStringLiteral("-rm")});
+        const QByteArray output = test::outputAtEnd(*child);
+        EXPECT_TRUE(child->exitStatus() == QProcess::NormalExit && child->exitCode() == 0) << output.constData();
+        const QByteArray bytes = test::fileBytes(path);
+        EXPECT_EQ(test::qtReads(bytes),
+                  changed(test::qtReads(kBefore), changesOf(QStringLiteral("S/mine=2222\nS/theirs=1111"))))
+            << test::show(bytes);
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System),
+                  QStringList{QFileInfo(path).fileName()});
     }
 }
