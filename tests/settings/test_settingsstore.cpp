@@ -716,6 +716,60 @@ TEST(SettingsStore, ASaveLargerThanTheFileSizeLimitFailsWithAMessage)
               QStringList{QFileInfo(path).fileName()});
 }
 
+// The program as built lets a save past the file-size limit fail with a
+// message (above) rather than be ended by SIGXFSZ: the running program
+// ignores that signal, though it was started with the default action.
+TEST(SettingsStore, TheProgramAsBuiltIgnoresTheFileSizeLimitSignal)
+{
+    QTemporaryDir user;
+    const QString config = user.filePath(QStringLiteral("config"));
+    ASSERT_TRUE(QDir().mkpath(config));
+    {
+        // Port 1 on TCP, so that start-up opens no serial port of this machine.
+        QFile settings(config + QStringLiteral("/Veltrio OEM.exe.ini"));
+        ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
+        settings.write("[Settings]\r\nPort1 USB=False\r\nPort1 TCP=True\r\n");
+    }
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("HOME"), user.filePath(QStringLiteral("home")));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), config);
+    env.insert(QStringLiteral("XDG_DATA_HOME"), user.filePath(QStringLiteral("data")));
+    env.insert(QStringLiteral("XDG_CACHE_HOME"), user.filePath(QStringLiteral("cache")));
+    env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("veltrio.app.info=true"));
+    QProcess program;
+    program.setProcessEnvironment(env);
+    program.setWorkingDirectory(user.path());
+    program.setProcessChannelMode(QProcess::MergedChannels);
+    program.setChildProcessModifier([] { std::signal(SIGXFSZ, SIG_DFL); });
+    program.start(QFileInfo(QStringLiteral(VELTRIO_MODSIM_PATH)).absolutePath() + QStringLiteral("/veltrio-oem"),
+                  QStringList());
+    ASSERT_TRUE(program.waitForStarted(60000)) << program.errorString().toStdString();
+
+    // Once it has found its data folders, its start-up is behind it.
+    QByteArray log;
+    while (!log.contains("veltrio.app: data folders") && program.state() == QProcess::Running) {
+        program.waitForReadyRead(1000);
+        log += program.readAll();
+    }
+    QByteArray ignored;
+    QFile status(QStringLiteral("/proc/%1/status").arg(program.processId()));
+    if (program.state() == QProcess::Running && status.open(QIODevice::ReadOnly)) {
+        for (const QByteArray &line : status.readAll().split('\n')) {
+            if (line.startsWith("SigIgn:"))
+                ignored = line.mid(7).trimmed();
+        }
+    }
+    program.kill();
+    program.waitForFinished(60000);
+    log += program.readAll();
+    ASSERT_FALSE(ignored.isEmpty()) << log.constData();
+    bool hex = false;
+    const quint64 mask = ignored.toULongLong(&hex, 16);
+    ASSERT_TRUE(hex) << ignored.constData();
+    EXPECT_TRUE(mask & (quint64(1) << (SIGXFSZ - 1))) << "ignored signals " << ignored.constData();
+}
+
 // The writer's own reason where the disk is full.
 TEST(SettingsStore, AWriteToAFullDiskGivesTheSystemsReason)
 {

@@ -635,3 +635,64 @@ TEST(SettingsWriters, ASaveNotPutInPlaceIsMadeByTheNext)
                   QStringList{QFileInfo(path).fileName()});
     }
 }
+
+// A save is judged by QSettings's word where it has one, not by the file: a
+// save another program makes just after ours is no failure of ours, though
+// the file is then no longer the one ours left. Theirs comes once our lock is
+// let go, or after another store of the file in this process saved our
+// change for us (QSettings holds one view of a file per name).
+TEST(SettingsWriters, AnotherProgramsSaveJustAfterOursIsNoFailureOfOurs)
+{
+    if (test::childRole() == QLatin1String("once")) {
+        EXPECT_EQ(saveOnce(), 0);
+        return;
+    }
+    for (const bool savedForUs : {false, true}) {
+        SCOPED_TRACE(savedForUs ? "saved by another store here" : "saved by ours");
+        QTemporaryDir dir;
+        const QString path = test::settingsFileIn(dir);
+        {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(kBefore);
+        }
+        const char *const theirs = savedForUs ? "S/mine=1111\nS/theirs=1111" : "S/theirs=1111";
+        const auto theirSave = [&] {
+            auto other = test::startChild(QStringLiteral("once"),
+                                          {{QString::fromLatin1(kFile), path},
+                                           {QString::fromLatin1(kWay), QStringLiteral("store")},
+                                           {QString::fromLatin1(kChanges), QString::fromLatin1(theirs)}});
+            const QByteArray output = test::outputAtEnd(*other);
+            ASSERT_TRUE(other->exitStatus() == QProcess::NormalExit && other->exitCode() == 0) << output.constData();
+        };
+        SettingsStore ours(path);
+        ours.write(QStringLiteral("S"), QStringLiteral("mine"), QStringLiteral("2222"));
+        bool synced = false;
+        if (savedForUs) {
+            SettingsStore here(path);
+            ASSERT_TRUE(here.sync()) << here.syncProblem().toStdString();
+            ASSERT_EQ(SettingsStore(path).read(QStringLiteral("S"), QStringLiteral("mine")), QStringLiteral("2222"));
+            theirSave();
+            synced = ours.sync();
+        } else {
+            const QByteArray lock = QFile::encodeName(path) + ".lock";
+            bool saved = false;
+            const test::FileCallHookScope hook([&](test::FileCall call, test::When when, const QByteArray &file) {
+                if (!saved && call == test::FileCall::Unlink && when == test::When::After && file == lock) {
+                    saved = true;
+                    theirSave();
+                }
+            });
+            synced = ours.sync();
+            ASSERT_TRUE(saved);
+        }
+        ASSERT_FALSE(HasFatalFailure());
+        EXPECT_TRUE(synced);
+        EXPECT_EQ(ours.syncProblem().toStdString(), "");
+        const QByteArray bytes = test::fileBytes(path);
+        EXPECT_EQ(test::qtReads(bytes),
+                  changed(test::qtReads(kBefore),
+                          changesOf(QString::fromLatin1(savedForUs ? theirs : "S/mine=2222\nS/theirs=1111"))))
+            << test::show(bytes);
+    }
+}
