@@ -9,6 +9,8 @@
 #include <QHash>
 #include <QMutex>
 
+#include <sys/stat.h>
+
 namespace veltrio {
 
 namespace {
@@ -23,12 +25,49 @@ struct Held
     QSettings::SettingsMap values; ///< its values of the file
     bool ofBytes = true;           ///< values are those of bytes (but for keys a write kept as they were)
 };
+
+/// Which file a name leads to, as it is: the same file, neither replaced nor
+/// written to since, has the same identity.
+struct FileIdentity
+{
+    bool exists = false;
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    timespec modified{};
+    timespec changed{};
+
+    friend bool operator==(const FileIdentity &a, const FileIdentity &b)
+    {
+        const auto same = [](const timespec &x, const timespec &y) {
+            return x.tv_sec == y.tv_sec && x.tv_nsec == y.tv_nsec;
+        };
+        return a.exists == b.exists
+               && (!a.exists
+                   || (a.device == b.device && a.inode == b.inode && a.size == b.size
+                       && same(a.modified, b.modified) && same(a.changed, b.changed)));
+    }
+};
+
+/// The identity of the file \a file has open; none where it is not open.
+FileIdentity identityOf(const QFile &file)
+{
+    struct stat info{};
+    if (!file.isOpen() || fstat(file.handle(), &info) != 0)
+        return FileIdentity();
+    return FileIdentity{true, info.st_dev, info.st_ino, info.st_size, info.st_mtim, info.st_ctim};
+}
+
 struct HeldFile
 {
     Held now;
     /// What it held before the last write: it still holds that where it
     /// could not put the file written in the old one's place.
     std::optional<Held> before;
+    /// The file the last write was to take the place of, as it was then.
+    /// While that very file is still there, unchanged, the write was not
+    /// put in place: only then is \a before what QSettings holds.
+    FileIdentity replaced;
 };
 /// By the name QSettings gives the file (absolute, one cache per name).
 QHash<QString, HeldFile> gHeld;
@@ -52,39 +91,37 @@ bool readSettings(QIODevice &device, QSettings::SettingsMap &map)
     map = IniDocument(bytes).values();
     if (const auto *file = qobject_cast<QFileDevice *>(&device)) {
         QMutexLocker lock(&gMutex);
-        gHeld.insert(noteKey(file->fileName()), HeldFile{Held{bytes, map, true}, std::nullopt});
+        gHeld.insert(noteKey(file->fileName()), HeldFile{Held{bytes, map, true}, std::nullopt, {}});
     }
     return true;
 }
 
 /// \a map (every key QSettings holds, with this process's changes) made
-/// into what the write gives \a document, the file as it is now.
+/// into what the write gives \a document, the file as it is now (\a file:
+/// which one it is).
 ///
 /// QSettings reads the file again only where its size or time changed
 /// since it last looked, and at its first read of a file it looks only
 /// after reading: a save by another program between that read and that
-/// look, or one of the same size in the same tick of the file's clock,
-/// leaves it holding values older than the file, and writing them would
-/// undo that save. So where the file is not the one its values came from,
-/// this process's own changes go into the file as it is now, and nothing
-/// else: the keys whose value in \a map differs from the one QSettings held,
-/// those it held that \a map lacks, and the keys this process marked as set
-/// or removed (it may set a key to the value QSettings held while the file
-/// has another).
-QSettings::SettingsMap toWrite(const QString &fileName, const IniDocument &document,
+/// look (one that empties the file too, or its removal), or one of the same
+/// size in the same tick of the file's clock, leaves it holding values
+/// older than the file, and writing them would undo that save. So where the
+/// file is not the one its values came from (empty and missing files
+/// alike), this process's own changes go into the file as it is now, and
+/// nothing else: the keys whose value in \a map differs from the one
+/// QSettings held, those it held that \a map lacks, and the keys this
+/// process marked as set or removed (it may set a key to the value
+/// QSettings held while the file has another).
+QSettings::SettingsMap toWrite(const QString &fileName, const IniDocument &document, const FileIdentity &file,
                                const QSettings::SettingsMap &map)
 {
-    // An empty or missing file is read as nothing: what QSettings holds is
-    // the changes alone.
-    if (document.bytes().isEmpty())
-        return map;
     QMutexLocker lock(&gMutex);
     const QString key = noteKey(fileName);
     const auto held = gHeld.constFind(key);
     if (held == gHeld.cend())
         return map; // none of it read through this format: as before
     const auto isTheFile = [&](const Held &h) { return h.ofBytes && h.bytes == document.bytes(); };
-    if (isTheFile(held->now) || (held->before && isTheFile(*held->before)))
+    if (isTheFile(held->now) || (held->before && held->replaced == file && isTheFile(*held->before)))
         return map;
     const QSettings::SettingsMap &was = held->now.values;
     QSettings::SettingsMap out = document.values();
@@ -106,15 +143,16 @@ QSettings::SettingsMap toWrite(const QString &fileName, const IniDocument &docum
     return out;
 }
 
-/// After a write of \a fileName that QSettings is to put in place: it then
-/// holds \a map, and the file is \a bytes.
+/// After a write of \a fileName that QSettings is to put in the place of
+/// \a replaced: it then holds \a map, and the file is \a bytes.
 void rememberWritten(const QString &fileName, const QByteArray &bytes, const QSettings::SettingsMap &map,
-                     bool ofBytes)
+                     bool ofBytes, const FileIdentity &replaced)
 {
     QMutexLocker lock(&gMutex);
     HeldFile &held = gHeld[noteKey(fileName)];
     held.before = held.now;
     held.now = Held{bytes, map, ofBytes};
+    held.replaced = replaced;
 }
 
 /// QSettings hands over every key it holds; the file as it stands on disk
@@ -146,8 +184,9 @@ bool writeSettings(QIODevice &device, const QSettings::SettingsMap &map)
         if (file.error() != QFileDevice::NoError)
             return failed(QStringLiteral("the file could not be read (%1)").arg(file.errorString()));
     }
+    const FileIdentity identity = identityOf(file);
     const IniDocument document(current);
-    const QSettings::SettingsMap wanted = toWrite(name, document, map);
+    const QSettings::SettingsMap wanted = toWrite(name, document, identity, map);
     const IniDocument::Change change = document.change(wanted);
     if (!change.bytes)
         return failed(change.problem);
@@ -161,7 +200,7 @@ bool writeSettings(QIODevice &device, const QSettings::SettingsMap &map)
     note.keptKeys = change.keptKeys;
     note.noRoom = change.noRoom;
     note.unchanged = *change.bytes == current;
-    rememberWritten(name, note.bytes, map, wanted == map);
+    rememberWritten(name, note.bytes, map, wanted == map, identity);
     leaveNote(name, note);
     return true;
 }

@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QSysInfo>
+#include <QTemporaryFile>
 
 namespace veltrio {
 
@@ -124,21 +125,24 @@ QByteArray lockContents()
 /// Why the lock file that a save takes beside \a fileName (QSettings's
 /// QLockFile, the name and ".lock") can't be made: the system's reason.
 /// Empty where it can, and where it is there already (a save of another
-/// program holds it, and QSettings waits for that one).
+/// program holds it, and QSettings waits for that one). The lock file itself
+/// is never made nor removed here: a file of another name in the same folder,
+/// as long as a lock, meets the same full disk or file-size limit. (A lock
+/// file cut short by them could be taken for a stale lock by another
+/// program's QLockFile, and removing it would then remove that program's.)
 QString lockFileProblem(const QString &fileName)
 {
     const QString name = fileName + QStringLiteral(".lock");
+    const QFileInfo there(name);
+    if (there.exists() || there.isSymLink())
+        return QString();
     const auto problem = [&](const QString &reason) {
         return QStringLiteral("the lock file %1 could not be made (%2)").arg(QDir::toNativeSeparators(name), reason);
     };
-    QFile lock(name);
-    if (!lock.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
-        const QFileInfo there(name);
-        return there.exists() || there.isSymLink() ? QString() : problem(lock.errorString());
-    }
-    const QString error = writeWhole(lock, lockContents());
-    lock.close();
-    lock.remove();
+    QTemporaryFile probe(fileName + QStringLiteral(".XXXXXX")); // gone with it
+    if (!probe.open())
+        return problem(probe.errorString());
+    const QString error = writeWhole(probe, lockContents());
     return error.isEmpty() ? QString() : problem(error);
 }
 

@@ -1,5 +1,6 @@
 // Values read from the settings file exactly as a person wrote them, and a
 // file that keeps every line the program does not set.
+#include "filecalls.h"
 #include "inifiles.h"
 #include "selfchild.h"
 
@@ -554,6 +555,91 @@ TEST(SettingsStore, ALockFileThatCantBeMadeIsNamedWithTheSystemsReason)
     EXPECT_EQ(test::fileBytes(path), QByteArray("; mine\r\n[Settings]\r\nSaveExit=0\r\nTestTime=30\r\n"));
 }
 
+// Looking for why a save stopped never touches a lock another program holds.
+// Here our save stops at its lock file (the file-size limit cuts it short, as
+// above), and another program takes the lock while ours looks for the reason:
+// at the first file removed in the folder after the one QLockFile made for
+// our save (a probe's own file, once it has written it), or else once our
+// sync has ended. Its save then stops while it holds the lock, just before
+// its new file takes the old one's place: the lock is still its own, and once
+// let go its save completes. A probe that made the lock file itself left a
+// cut-short one that QLockFile judges stale and takes over, and then removed
+// the other program's lock.
+TEST(SettingsStore, LookingForWhyASaveStoppedLeavesTheLockOfAnotherProgramInPlace)
+{
+    if (test::childRole() == QLatin1String("other program")) {
+        const QString path = qEnvironmentVariable(kChildFile);
+        SettingsStore store(path);
+        store.write(QStringLiteral("Other"), QStringLiteral("Saved"), QStringLiteral("1"));
+        char line[16] = {};
+        std::printf("ready\n");
+        std::fflush(stdout);
+        ASSERT_TRUE(std::fgets(line, sizeof line, stdin)); // "save"
+        const test::FileCallHookScope pause([&](test::FileCall call, test::When when, const QByteArray &to) {
+            if (call == test::FileCall::Rename && when == test::When::Before && to == QFile::encodeName(path)) {
+                std::printf("holding\n");
+                std::fflush(stdout);
+                std::fgets(line, sizeof line, stdin); // "go"
+            }
+        });
+        const bool saved = store.sync();
+        std::printf("SAVED %d %s\n", int(saved), qPrintable(store.syncProblem()));
+        return;
+    }
+    QTemporaryDir dir;
+    const QByteArray before = "; mine\r\n[Settings]\r\nSaveExit=1\r\n";
+    const QString path = handWritten(dir, before);
+    const QString lock = path + QStringLiteral(".lock");
+    auto other = test::startChild(QStringLiteral("other program"), {{QString::fromLatin1(kChildFile), path}});
+    QByteArray output;
+    const auto waitFor = [&](const QByteArray &line) {
+        while (!output.contains(line) && other->waitForReadyRead(60000))
+            output += other->readAll();
+        return output.contains(line);
+    };
+    ASSERT_TRUE(waitFor("ready\n")) << output.constData();
+    const auto takeTheLock = [&] {
+        other->write("save\n");
+        return waitFor("holding\n");
+    };
+
+    SettingsStore store(path);
+    store.write(QStringLiteral("Settings"), QStringLiteral("SaveExit"), QStringLiteral("0"));
+    QStringList removed;
+    bool taken = false;
+    bool synced = true;
+    {
+        const QByteArray folder = QFile::encodeName(dir.path()) + '/';
+        const test::FileCallHookScope hook([&](test::FileCall call, test::When when, const QByteArray &file) {
+            if (taken || call == test::FileCall::Stat || when != test::When::Before || !file.startsWith(folder))
+                return;
+            removed << QFile::decodeName(file);
+            if (removed.size() > 1)
+                taken = takeTheLock();
+        });
+        FileSizeLimit limit(8); // less than a lock holds
+        ASSERT_TRUE(limit.isSet());
+        synced = store.sync();
+    }
+    if (!taken)
+        taken = takeTheLock();
+    ASSERT_TRUE(taken) << output.constData();
+    EXPECT_EQ(removed.value(0), lock); // QLockFile's, cut short, for our save
+    EXPECT_FALSE(synced);
+    EXPECT_EQ(store.syncProblem(), QStringLiteral("the lock file %1 could not be made (File too large)").arg(lock));
+
+    // The lock is the other program's while it saves.
+    EXPECT_EQ(test::fileBytes(lock).split('\n').value(0), QByteArray::number(other->processId()))
+        << "removed: " << removed.join(QStringLiteral(", ")).toStdString();
+    other->write("go\n");
+    output += test::outputAtEnd(*other);
+    EXPECT_TRUE(other->exitStatus() == QProcess::NormalExit && other->exitCode() == 0) << output.constData();
+    EXPECT_TRUE(output.contains("SAVED 1 \n")) << output.constData();
+    EXPECT_EQ(SettingsStore(path).read(QStringLiteral("Other"), QStringLiteral("Saved")), QStringLiteral("1"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System),
+              QStringList{QFileInfo(path).fileName()});
+}
+
 // The same on a file system with no room at all (a small tmpfs, filled, in a
 // user namespace of a child process): the lock file is where the save stops.
 TEST(SettingsStore, ASaveToAFullDiskNamesTheLockFileAndTheSystemsReason)
@@ -628,6 +714,60 @@ TEST(SettingsStore, ASaveLargerThanTheFileSizeLimitFailsWithAMessage)
     EXPECT_EQ(test::fileBytes(path), before);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System),
               QStringList{QFileInfo(path).fileName()});
+}
+
+// The program as built lets a save past the file-size limit fail with a
+// message (above) rather than be ended by SIGXFSZ: the running program
+// ignores that signal, though it was started with the default action.
+TEST(SettingsStore, TheProgramAsBuiltIgnoresTheFileSizeLimitSignal)
+{
+    QTemporaryDir user;
+    const QString config = user.filePath(QStringLiteral("config"));
+    ASSERT_TRUE(QDir().mkpath(config));
+    {
+        // Port 1 on TCP, so that start-up opens no serial port of this machine.
+        QFile settings(config + QStringLiteral("/Veltrio OEM.exe.ini"));
+        ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
+        settings.write("[Settings]\r\nPort1 USB=False\r\nPort1 TCP=True\r\n");
+    }
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("HOME"), user.filePath(QStringLiteral("home")));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), config);
+    env.insert(QStringLiteral("XDG_DATA_HOME"), user.filePath(QStringLiteral("data")));
+    env.insert(QStringLiteral("XDG_CACHE_HOME"), user.filePath(QStringLiteral("cache")));
+    env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("veltrio.app.info=true"));
+    QProcess program;
+    program.setProcessEnvironment(env);
+    program.setWorkingDirectory(user.path());
+    program.setProcessChannelMode(QProcess::MergedChannels);
+    program.setChildProcessModifier([] { std::signal(SIGXFSZ, SIG_DFL); });
+    program.start(QFileInfo(QStringLiteral(VELTRIO_MODSIM_PATH)).absolutePath() + QStringLiteral("/veltrio-oem"),
+                  QStringList());
+    ASSERT_TRUE(program.waitForStarted(60000)) << program.errorString().toStdString();
+
+    // Once it has found its data folders, its start-up is behind it.
+    QByteArray log;
+    while (!log.contains("veltrio.app: data folders") && program.state() == QProcess::Running) {
+        program.waitForReadyRead(1000);
+        log += program.readAll();
+    }
+    QByteArray ignored;
+    QFile status(QStringLiteral("/proc/%1/status").arg(program.processId()));
+    if (program.state() == QProcess::Running && status.open(QIODevice::ReadOnly)) {
+        for (const QByteArray &line : status.readAll().split('\n')) {
+            if (line.startsWith("SigIgn:"))
+                ignored = line.mid(7).trimmed();
+        }
+    }
+    program.kill();
+    program.waitForFinished(60000);
+    log += program.readAll();
+    ASSERT_FALSE(ignored.isEmpty()) << log.constData();
+    bool hex = false;
+    const quint64 mask = ignored.toULongLong(&hex, 16);
+    ASSERT_TRUE(hex) << ignored.constData();
+    EXPECT_TRUE(mask & (quint64(1) << (SIGXFSZ - 1))) << "ignored signals " << ignored.constData();
 }
 
 // The writer's own reason where the disk is full.

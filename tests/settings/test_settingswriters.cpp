@@ -1,6 +1,7 @@
 // Programs saving one settings file at once: each save keeps what the others
 // saved, through QSettings with the program's format and through
 // SettingsStore, with Qt's own INI format run the same way as the reference.
+#include "filecalls.h"
 #include "inifiles.h"
 #include "selfchild.h"
 
@@ -9,6 +10,7 @@
 #include "base/settingsstore.h"
 #include "support/testutil.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -18,10 +20,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <memory>
 #include <optional>
+#include <tuple>
+#include <sys/mount.h>
 #include <sys/stat.h>
 
 using namespace veltrio;
@@ -397,7 +403,22 @@ struct UnseenSave
     const char *ours;   ///< this one's, after it
     const char *after;  ///< how the keys end (the others as before)
     bool storeOnly = false;
+    /// This one's save before theirs, where it makes one: QSettings then
+    /// holds the file it wrote, and theirs comes in the same tick as that.
+    const char *first = nullptr;
 };
+
+/// \a values with \a changes made.
+QSettings::SettingsMap changed(QSettings::SettingsMap values, const Changes &changes)
+{
+    for (auto it = changes.cbegin(); it != changes.cend(); ++it) {
+        if (it.value())
+            values.insert(it.key(), *it.value());
+        else
+            values.remove(it.key());
+    }
+    return values;
+}
 
 /// Sets the time of \a path to \a times (access, change).
 bool setTimes(const QString &path, const struct stat &times)
@@ -412,7 +433,8 @@ bool setTimes(const QString &path, const struct stat &times)
 // it read it: another program's save of the same size in the same tick of
 // the file's clock goes unseen, and QSettings still holds the values from
 // before it. A save after it keeps the other program's changes and makes
-// this one's.
+// this one's; also where theirs gives back the very file this one's last
+// save replaced.
 TEST(SettingsWriters, ASaveQSettingsDidNotSeeIsKept)
 {
     if (test::childRole() == QLatin1String("once")) {
@@ -428,6 +450,9 @@ TEST(SettingsWriters, ASaveQSettingsDidNotSeeIsKept)
         // (QSettings hands over no more than its values: SettingsStore tells
         // which keys it set.)
         {"ours set to what we read, after theirs", "S/both=1111", "S/both=0000", "S/both=0000", true},
+        // Theirs gives back the very bytes the file had before our last
+        // save, which was put in place.
+        {"theirs undoes our last save", "S/mine=0000", "S/theirs=1111", "S/theirs=1111", false, "S/mine=2222"},
     };
     // The other save comes from another process, or from this one through
     // another name of the file (a link to its folder): QSettings holds one
@@ -445,9 +470,15 @@ TEST(SettingsWriters, ASaveQSettingsDidNotSeeIsKept)
                 ASSERT_TRUE(file.open(QIODevice::WriteOnly));
                 file.write(kBefore);
             }
+            Writer ours(way, path);
+            const QSettings::SettingsMap held
+                = changed(test::qtReads(kBefore), changesOf(QString::fromLatin1(c.first)));
+            if (c.first) {
+                ASSERT_EQ(ours.save(changesOf(QString::fromLatin1(c.first))), QString());
+            }
+            const QByteArray heldBytes = test::fileBytes(path);
             struct stat before{};
             ASSERT_EQ(stat(QFile::encodeName(path).constData(), &before), 0);
-            Writer ours(way, path);
 
             if (fromHere) {
                 const QString link = dir.filePath(QStringLiteral("here"));
@@ -463,15 +494,18 @@ TEST(SettingsWriters, ASaveQSettingsDidNotSeeIsKept)
                 ASSERT_TRUE(other->exitStatus() == QProcess::NormalExit && other->exitCode() == 0)
                     << output.constData();
             }
-            // Saved within the same tick, and as long as before.
-            ASSERT_EQ(QFileInfo(path).size(), qint64(kBefore.size())) << test::show(test::fileBytes(path));
+            // Saved within the same tick as the file QSettings holds, and as
+            // long.
+            ASSERT_EQ(QFileInfo(path).size(), qint64(heldBytes.size())) << test::show(test::fileBytes(path));
+            if (c.first) {
+                ASSERT_EQ(test::fileBytes(path), kBefore);
+            }
             ASSERT_TRUE(setTimes(path, before));
             // QSettings did not see it.
             const Changes theirs = changesOf(QString::fromLatin1(c.theirs));
             for (auto it = theirs.cbegin(); it != theirs.cend(); ++it) {
-                const QSettings::SettingsMap was = test::qtReads(kBefore);
                 const std::optional<QString> old
-                    = was.contains(it.key()) ? std::optional(was.value(it.key()).toString()) : std::nullopt;
+                    = held.contains(it.key()) ? std::optional(held.value(it.key()).toString()) : std::nullopt;
                 ASSERT_EQ(ours.value(it.key()), old) << it.key().toStdString();
             }
 
@@ -479,15 +513,186 @@ TEST(SettingsWriters, ASaveQSettingsDidNotSeeIsKept)
 
             const QByteArray bytes = test::fileBytes(path);
             EXPECT_TRUE(bytes.startsWith("; kept by hand\r\n[S]\r\n")) << test::show(bytes);
-            QSettings::SettingsMap wanted = test::qtReads(kBefore);
-            const Changes after = changesOf(QString::fromLatin1(c.after));
-            for (auto it = after.cbegin(); it != after.cend(); ++it) {
-                if (it.value())
-                    wanted.insert(it.key(), *it.value());
-                else
-                    wanted.remove(it.key());
-            }
+            const QSettings::SettingsMap wanted
+                = changed(test::qtReads(kBefore), changesOf(QString::fromLatin1(c.after)));
             EXPECT_EQ(test::qtReads(bytes), wanted) << test::show(bytes);
         }
+    }
+}
+
+// Where another program's save empties the file (or the file is removed)
+// after QSettings read it and before it looked at its size and time, QSettings
+// takes the empty file for the one it read and does not read it again. A save
+// after it makes this one's changes and puts back none of the keys read, as
+// where the file was emptied after that look (QSettings then reads it again).
+TEST(SettingsWriters, ASaveQSettingsDidNotSeeEmptyTheFileIsKept)
+{
+    if (test::childRole() == QLatin1String("once")) {
+        EXPECT_EQ(saveOnce(), 0);
+        return;
+    }
+    const QByteArray start = "[S]\r\nmine=1\r\n";
+    for (const auto &[way, removed, unseen] :
+         {std::tuple(Way::Format, false, true), std::tuple(Way::Format, true, true),
+          std::tuple(Way::Store, false, true), std::tuple(Way::Store, true, true),
+          std::tuple(Way::Format, false, false), std::tuple(Way::Store, true, false)}) {
+        SCOPED_TRACE(testing::Message() << wayName(way) << (removed ? ": the file removed" : ": every key removed")
+                                        << (unseen ? "" : ", after QSettings looked"));
+        QTemporaryDir dir;
+        const QString path = test::settingsFileIn(dir);
+        {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(start);
+        }
+        const auto emptyIt = [&] {
+            if (removed) {
+                ASSERT_TRUE(QFile::remove(path));
+                return;
+            }
+            // (Qt's own INI format writes no line for no key; ours keeps
+            // the header.)
+            auto other = test::startChild(QStringLiteral("once"),
+                                          {{QString::fromLatin1(kFile), path},
+                                           {QString::fromLatin1(kWay), QStringLiteral("qtini")},
+                                           {QString::fromLatin1(kChanges), QStringLiteral("-S/mine")}});
+            const QByteArray output = test::outputAtEnd(*other);
+            ASSERT_TRUE(other->exitStatus() == QProcess::NormalExit && other->exitCode() == 0)
+                << output.constData();
+            ASSERT_EQ(test::fileBytes(path), QByteArray());
+        };
+        std::unique_ptr<Writer> ours;
+        {
+            // The other program's save comes as QSettings looks at the file
+            // after reading it.
+            bool emptied = false;
+            const test::FileCallHookScope hook([&](test::FileCall call, test::When when, const QByteArray &file) {
+                if (unseen && !emptied && call == test::FileCall::Stat && when == test::When::Before
+                    && file == QFile::encodeName(path)) {
+                    emptied = true;
+                    emptyIt();
+                }
+            });
+            ours = std::make_unique<Writer>(way, path);
+            ASSERT_EQ(emptied, unseen);
+        }
+        ASSERT_EQ(ours->value(QStringLiteral("S/mine")), QStringLiteral("1"));
+        if (!unseen)
+            emptyIt();
+        ASSERT_FALSE(HasFatalFailure());
+
+        EXPECT_EQ(ours->save(changesOf(QStringLiteral("S/n1=o"))), QString());
+
+        const QByteArray bytes = test::fileBytes(path);
+        EXPECT_EQ(test::qtReads(bytes), (QSettings::SettingsMap{{QStringLiteral("S/n1"), QStringLiteral("o")}}))
+            << test::show(bytes);
+    }
+}
+
+// A save whose new file could not take the old one's place (the file is a
+// mount point, which nothing replaces) leaves the file as it was, and
+// QSettings holding what it held before: the next save, once the file can be
+// replaced, makes the changes of both.
+TEST(SettingsWriters, ASaveNotPutInPlaceIsMadeByTheNext)
+{
+    if (test::childRole() == QLatin1String("mount point")) {
+        const QString path = var(kFile);
+        const QByteArray name = QFile::encodeName(path);
+        const Way way = wayNamed(var(kWay));
+        Writer ours(way, path);
+        ASSERT_EQ(mount(name.constData(), name.constData(), nullptr, MS_BIND, nullptr), 0) << std::strerror(errno);
+        EXPECT_NE(ours.save(changesOf(QStringLiteral("S/mine=2222"))), QString());
+        EXPECT_EQ(test::fileBytes(path), kBefore);
+        ASSERT_EQ(umount2(name.constData(), 0), 0) << std::strerror(errno);
+        const QString problem = ours.save(changesOf(QStringLiteral("S/theirs=1111")));
+        if (way == Way::Store) {
+            EXPECT_EQ(problem, QString());
+        }
+        return;
+    }
+    if (QProcess::execute(QStringLiteral("unshare"), {QStringLiteral("-rm"), QStringLiteral("true")}) != 0)
+        GTEST_SKIP() << "no user namespace here to mount the file in (unshare -rm)";
+    for (Way way : {Way::Format, Way::Store}) {
+        SCOPED_TRACE(wayName(way));
+        QTemporaryDir dir;
+        const QString path = test::settingsFileIn(dir);
+        {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(kBefore);
+        }
+        auto child = test::startChild(QStringLiteral("mount point"),
+                                      {{QString::fromLatin1(kFile), path},
+                                       {QString::fromLatin1(kWay), QString::fromLatin1(wayName(way))}},
+                                      {QStringLiteral("unshare"), QStringLiteral("-rm")});
+        const QByteArray output = test::outputAtEnd(*child);
+        EXPECT_TRUE(child->exitStatus() == QProcess::NormalExit && child->exitCode() == 0) << output.constData();
+        const QByteArray bytes = test::fileBytes(path);
+        EXPECT_EQ(test::qtReads(bytes),
+                  changed(test::qtReads(kBefore), changesOf(QStringLiteral("S/mine=2222\nS/theirs=1111"))))
+            << test::show(bytes);
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System),
+                  QStringList{QFileInfo(path).fileName()});
+    }
+}
+
+// A save is judged by QSettings's word where it has one, not by the file: a
+// save another program makes just after ours is no failure of ours, though
+// the file is then no longer the one ours left. Theirs comes once our lock is
+// let go, or after another store of the file in this process saved our
+// change for us (QSettings holds one view of a file per name).
+TEST(SettingsWriters, AnotherProgramsSaveJustAfterOursIsNoFailureOfOurs)
+{
+    if (test::childRole() == QLatin1String("once")) {
+        EXPECT_EQ(saveOnce(), 0);
+        return;
+    }
+    for (const bool savedForUs : {false, true}) {
+        SCOPED_TRACE(savedForUs ? "saved by another store here" : "saved by ours");
+        QTemporaryDir dir;
+        const QString path = test::settingsFileIn(dir);
+        {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(kBefore);
+        }
+        const char *const theirs = savedForUs ? "S/mine=1111\nS/theirs=1111" : "S/theirs=1111";
+        const auto theirSave = [&] {
+            auto other = test::startChild(QStringLiteral("once"),
+                                          {{QString::fromLatin1(kFile), path},
+                                           {QString::fromLatin1(kWay), QStringLiteral("store")},
+                                           {QString::fromLatin1(kChanges), QString::fromLatin1(theirs)}});
+            const QByteArray output = test::outputAtEnd(*other);
+            ASSERT_TRUE(other->exitStatus() == QProcess::NormalExit && other->exitCode() == 0) << output.constData();
+        };
+        SettingsStore ours(path);
+        ours.write(QStringLiteral("S"), QStringLiteral("mine"), QStringLiteral("2222"));
+        bool synced = false;
+        if (savedForUs) {
+            SettingsStore here(path);
+            ASSERT_TRUE(here.sync()) << here.syncProblem().toStdString();
+            ASSERT_EQ(SettingsStore(path).read(QStringLiteral("S"), QStringLiteral("mine")), QStringLiteral("2222"));
+            theirSave();
+            synced = ours.sync();
+        } else {
+            const QByteArray lock = QFile::encodeName(path) + ".lock";
+            bool saved = false;
+            const test::FileCallHookScope hook([&](test::FileCall call, test::When when, const QByteArray &file) {
+                if (!saved && call == test::FileCall::Unlink && when == test::When::After && file == lock) {
+                    saved = true;
+                    theirSave();
+                }
+            });
+            synced = ours.sync();
+            ASSERT_TRUE(saved);
+        }
+        ASSERT_FALSE(HasFatalFailure());
+        EXPECT_TRUE(synced);
+        EXPECT_EQ(ours.syncProblem().toStdString(), "");
+        const QByteArray bytes = test::fileBytes(path);
+        EXPECT_EQ(test::qtReads(bytes),
+                  changed(test::qtReads(kBefore),
+                          changesOf(QString::fromLatin1(savedForUs ? theirs : "S/mine=2222\nS/theirs=1111"))))
+            << test::show(bytes);
     }
 }
