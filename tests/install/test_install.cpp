@@ -3,6 +3,8 @@
 // entry and an icon; started from there, headless and with settings folders
 // of its own, it finds its data folders in the share folder and loads the
 // product's command set from them.
+#include "support/programfolders.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
@@ -139,25 +141,13 @@ TEST(Install, InstalledProgramFindsItsDataFoldersInTheShareFolder)
 
     // Settings folders of its own, holding a product (QM7380) and Port 1 on
     // TCP, so that start-up opens no serial port of this machine.
-    QTemporaryDir user;
-    const QString config = user.filePath(QStringLiteral("config"));
-    ASSERT_TRUE(QDir().mkpath(config));
-    {
-        QFile settings(config + QStringLiteral("/Veltrio OEM.exe.ini"));
-        ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
-        settings.write("[Options]\r\nNewProduct=2\r\n\r\n[Settings]\r\nPort1 USB=False\r\nPort1 TCP=True\r\n");
-    }
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    env.insert(QStringLiteral("HOME"), user.filePath(QStringLiteral("home")));
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), config);
-    env.insert(QStringLiteral("XDG_DATA_HOME"), user.filePath(QStringLiteral("data")));
-    env.insert(QStringLiteral("XDG_CACHE_HOME"), user.filePath(QStringLiteral("cache")));
-    env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("veltrio.app.info=true;veltrio.testpages.info=true"));
+    const veltrio::test::ProgramFolders user("[Options]\r\nNewProduct=2\r\n\r\n[Settings]\r\nPort1 USB=False\r\nPort1 TCP=True\r\n");
+    const QProcessEnvironment env
+        = user.environment(QStringLiteral("veltrio.app.info=true;veltrio.testpages.info=true"));
 
     QProcess program;
     program.setProcessEnvironment(env);
-    program.setWorkingDirectory(user.path());
+    program.setWorkingDirectory(user.user.path());
     program.setProcessChannelMode(QProcess::MergedChannels);
     program.start(in.prefix + QStringLiteral("/bin/veltrio-oem"), QStringList());
     ASSERT_TRUE(program.waitForStarted(60000)) << program.errorString().toStdString();

@@ -8,6 +8,7 @@
 #include "base/inidocument.h"
 #include "base/settingsformat.h"
 #include "base/settingsstore.h"
+#include "support/programfolders.h"
 #include "support/testutil.h"
 
 #include <QDir>
@@ -721,25 +722,12 @@ TEST(SettingsStore, ASaveLargerThanTheFileSizeLimitFailsWithAMessage)
 // ignores that signal, though it was started with the default action.
 TEST(SettingsStore, TheProgramAsBuiltIgnoresTheFileSizeLimitSignal)
 {
-    QTemporaryDir user;
-    const QString config = user.filePath(QStringLiteral("config"));
-    ASSERT_TRUE(QDir().mkpath(config));
-    {
-        // Port 1 on TCP, so that start-up opens no serial port of this machine.
-        QFile settings(config + QStringLiteral("/Veltrio OEM.exe.ini"));
-        ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
-        settings.write("[Settings]\r\nPort1 USB=False\r\nPort1 TCP=True\r\n");
-    }
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    env.insert(QStringLiteral("HOME"), user.filePath(QStringLiteral("home")));
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), config);
-    env.insert(QStringLiteral("XDG_DATA_HOME"), user.filePath(QStringLiteral("data")));
-    env.insert(QStringLiteral("XDG_CACHE_HOME"), user.filePath(QStringLiteral("cache")));
-    env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("veltrio.app.info=true"));
+    // Port 1 on TCP, so that start-up opens no serial port of this machine.
+    const test::ProgramFolders user("[Settings]\r\nPort1 USB=False\r\nPort1 TCP=True\r\n");
+    const QProcessEnvironment env = user.environment(QStringLiteral("veltrio.app.info=true"));
     QProcess program;
     program.setProcessEnvironment(env);
-    program.setWorkingDirectory(user.path());
+    program.setWorkingDirectory(user.user.path());
     program.setProcessChannelMode(QProcess::MergedChannels);
     program.setChildProcessModifier([] { std::signal(SIGXFSZ, SIG_DFL); });
     program.start(QFileInfo(QStringLiteral(VELTRIO_MODSIM_PATH)).absolutePath() + QStringLiteral("/veltrio-oem"),
