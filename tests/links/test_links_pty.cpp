@@ -321,7 +321,7 @@ TEST(LinksPty, BytesTheTerminalHasNotHandedUpYetAreCounted)
 {
     // A terminal hands its bytes up 4,095 at a time, the next only after a
     // read made room, from a kernel work queue. Right after the port's own
-    // event has read the first 4,095 of 10,000, the rest is still on its
+    // event has read the first part of 10,000, the rest is still on its
     // way: it is counted all the same, in every round, and then comes once.
     test::SerialErrorLog errors;
     PtyFixture f;
@@ -331,6 +331,7 @@ TEST(LinksPty, BytesTheTerminalHasNotHandedUpYetAreCounted)
     for (qsizetype i = 0; i < all.size(); ++i)
         all[i] = char(i * 7);
     constexpr int kRounds = 300;
+    int asked = 0; // rounds where the first read left bytes behind
     int uncounted = 0;
     // Asked as soon as the port's event has brought the first 4,095.
     qint64 counted = -1;
@@ -351,14 +352,19 @@ TEST(LinksPty, BytesTheTerminalHasNotHandedUpYetAreCounted)
             QThread::usleep(200); // no event runs here; the system takes the bytes in
         ASSERT_GE(f.links.bytesWaiting(0), 4095);
         ASSERT_TRUE(QTest::qWaitFor([&] { return !f.links.rxBuffer(0).isEmpty(); }, 10000));
-        ASSERT_LT(firstRead, all.size()); // one read takes what the terminal handed up
-        uncounted += counted > 0 ? 0 : 1;
+        // A read takes what the terminal has handed up, and goes on while it
+        // hands up more: once in a while one takes everything.
+        if (firstRead < all.size()) {
+            ++asked;
+            uncounted += counted > 0 ? 0 : 1;
+        }
         ASSERT_TRUE(QTest::qWaitFor([&] { return f.links.rxBuffer(0).size() >= all.size(); }, 10000));
         test::runEvents();
         EXPECT_EQ(f.links.rxBuffer(0), all);
         f.links.clearRxBuffer(0);
     }
-    EXPECT_EQ(uncounted, 0) << "of " << kRounds << " rounds";
+    EXPECT_GT(asked, 0);
+    EXPECT_EQ(uncounted, 0) << "of " << asked << " rounds";
     EXPECT_EQ(f.links.bytesWaiting(0), 0);
     EXPECT_TRUE(f.links.port(0, LinkPort::Kind::Serial)->isOpen());
     EXPECT_TRUE(test::SerialErrorLog::take().isEmpty());
