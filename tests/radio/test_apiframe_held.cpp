@@ -16,7 +16,9 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QRandomGenerator>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -65,7 +67,8 @@ struct Outcome
 /// a silence), and the rest of \a stream comes 20 ms into that. The wait
 /// is for \a done; \a expected checks what the receiver made of it.
 Outcome heldRounds(Transport transport, const QByteArray &stream, const std::function<bool(const ApiReceiveState &)> &done,
-                   const std::function<bool(const ApiReceiveState &)> &expected)
+                   const std::function<bool(const ApiReceiveState &)> &expected, int rounds = kRounds,
+                   qsizetype cut = 7)
 {
     Outcome out;
     test::SerialErrorLog errors;
@@ -75,9 +78,7 @@ Outcome heldRounds(Transport transport, const QByteArray &stream, const std::fun
     LinksTransactionLink link(&peer.links);
     ApiReceiveState rx;
     ApiFrameReceiver receiver(&link, &rx);
-    const qsizetype cut = 7;
-
-    for (int round = 0; round < kRounds; ++round) {
+    for (int round = 0; round < rounds; ++round) {
         rx = ApiReceiveState();
         const qint64 base = peer.links.rxReceived(0);
         bool busyDone = false;
@@ -114,8 +115,8 @@ Outcome heldRounds(Transport transport, const QByteArray &stream, const std::fun
 void expectWhole(const Outcome &o, const std::string &what)
 {
     const char *dispatcher = test::dispatcherName();
-    std::printf("%s, %s: %d of %d rounds lost it, %d acted on a false frame, %d not every byte once\n", dispatcher,
-                what.c_str(), o.lost, kRounds, o.falseFrames, o.notOnce);
+    std::printf("%s, %s: %d lost it, %d acted on a false frame, %d not every byte once\n", dispatcher,
+                what.c_str(), o.lost, o.falseFrames, o.notOnce);
     EXPECT_EQ(o.lost, 0) << dispatcher << ", " << what;
     EXPECT_EQ(o.falseFrames, 0) << dispatcher << ", " << what;
     EXPECT_EQ(o.notOnce, 0) << dispatcher << ", " << what;
@@ -173,6 +174,71 @@ TEST(ApiFramesHeld, ManyFramesInFrontOfTheAwaitedOneAreAllTaken)
     }
     if (!test::isQtDispatcherChild())
         test::runUnderQtsOwnDispatcher();
+}
+
+TEST(ApiFramesHeld, RandomStreamsHeldAtTheDeadlineGiveWhatOneWholeScanGives)
+{
+    // Streams of whole data frames of random sizes (1 to 9,999 bytes of
+    // data), 1 to 24 KB in all, and a transmit status behind them, cut at a
+    // random byte of the first frame's head or fields. Every frame was whole,
+    // so one scan of the whole stream takes each, in order: so must the
+    // receiver, whatever the cut.
+    const quint32 seed = QRandomGenerator::global()->generate();
+    std::printf("seed %u\n", seed);
+    QRandomGenerator random(seed);
+    constexpr int kStreams = 12;
+    for (int n = 0; n < kStreams; ++n) {
+        const qsizetype total = 1 + random.bounded(24 * 1024);
+        QByteArray stream, data;
+        for (int k = 0; stream.size() < total; ++k) {
+            const qsizetype size = 16 + 1 + (random.bounded(4) == 0 ? random.bounded(9999) : random.bounded(400));
+            const QByteArray frame = dataFrame(size, k + n);
+            stream += frame;
+            data += frame.mid(15, frame.size() - 16);
+        }
+        stream += apiframe::build(apiframe::TxStatus, QByteArray(1, '\0'));
+        const qsizetype cut = 1 + random.bounded(15); // within the first frame's head and addresses
+        const Outcome o = heldRounds(
+            Transport::Pty, stream, [](const ApiReceiveState &rx) { return rx.apiTxStatus != 0; },
+            [&](const ApiReceiveState &rx) {
+                return rx.apiTxStatus == 1 && rx.rxAccumulator[0] == data && rx.droppedFrames == 0;
+            },
+            1, cut);
+        expectWhole(o, "seed " + std::to_string(seed) + ", stream " + std::to_string(n) + " of "
+                           + std::to_string(stream.size()) + " bytes cut after " + std::to_string(cut));
+    }
+    if (!test::isQtDispatcherChild())
+        test::runUnderQtsOwnDispatcher();
+}
+
+TEST(ApiFramesHeld, BytesThatComeAfterTheDeadlineAreStillNoPartOfIt)
+{
+    // What the system did not hold at the deadline is not waited for: the
+    // rest of a frame that comes 200 ms after it finds its head judged
+    // noise at the deadline, as before; the bytes still come, once.
+    for (const Transport transport : {Transport::Pty, Transport::Tcp}) {
+        SCOPED_TRACE(test::transportName(transport));
+        test::SerialErrorLog errors;
+        PeerLink peer(transport);
+        ASSERT_TRUE(peer.ok);
+        LinksTransactionLink link(&peer.links);
+        ApiReceiveState rx;
+        ApiFrameReceiver receiver(&link, &rx);
+        const QByteArray frame = dataFrame(6016, 3);
+        peer.send(frame.left(7));
+        QObject context;
+        QTimer::singleShot(kDeadlineMs + 200, &context, [&] { peer.send(frame.mid(7)); });
+        Flag stop;
+        const Waiter::Result result = rangewaits::forFrames(link, receiver, 0, kDeadlineMs, stop,
+                                                            [&] { return !rx.rxAccumulator[0].isEmpty(); });
+        EXPECT_EQ(result, Waiter::Result::Expired);
+        EXPECT_TRUE(rx.rxAccumulator[0].isEmpty());
+        EXPECT_GE(rx.droppedFrames, 1);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return peer.links.rxReceived(0) >= frame.size(); }, 10000));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(peer.links.rxReceived(0), frame.size());
+        EXPECT_TRUE(test::SerialErrorLog::take().isEmpty());
+    }
 }
 
 namespace {
