@@ -63,6 +63,47 @@ _demo_pass_on() {
   return 0
 }
 
+# Between its traps and the program, the script runs no other command in the
+# foreground and no command substitution: bash waits for those with a SIGINT
+# handler of its own, and a SIGINT that comes as one of them ends (after a
+# substitution's output has ended, always) is lost, its trap never run. It
+# runs what it must in the background and waits with the wait builtin,
+# which a signal's trap ends at once, and reads what they print with the
+# read builtin (from a file, or from a process substitution's pipe, which
+# read goes on reading after a trap). A child is waited for again only while
+# kill -0 still finds it: bash may have lost the end of a child it was
+# reaping as a trap came, and would then wait for it for ever.
+
+# _demo_wait_for_end <pid>: waits until that child has ended (what it did is
+# looked at, not its status, which bash may have lost).
+_demo_wait_for_end() {
+  while kill -0 "$1" 2>/dev/null; do
+    wait "$1" || true
+  done
+}
+
+# _demo_pause <seconds>: sleeps, or less if a signal's trap runs meanwhile.
+_demo_pause() {
+  sleep "$1" &
+  local pid=$!
+  wait "$pid" || true
+  kill "$pid" 2>/dev/null || true
+}
+
+# _demo_read_simulator <file>: sets ready, pty1 and pty2 (run_demo's) from
+# what the simulator has printed. Whole lines only: a line it is still
+# writing is read on the next call.
+_demo_read_simulator() {
+  local line
+  while IFS= read -r line; do
+    case "$line" in
+      "m1 pty "*) pty1="${line#m1 pty }" ;;
+      "m2 pty "*) pty2="${line#m2 pty }" ;;
+      ready*) ready=1 ;;
+    esac
+  done <"$1"
+}
+
 # _demo_end_if_signalled: once told to end, the script ends with the first
 # signal's status (the exit trap cleans up).
 _demo_end_if_signalled() {
@@ -82,7 +123,12 @@ run_demo() {
   trap '_demo_pass_on INT 2' INT
   trap '_demo_pass_on TERM 15' TERM
   trap '_demo_pass_on HUP 1' HUP
-  _demo_folder="$(mktemp -d -t veltrio-demo.XXXXXX)"
+  { read -r _demo_folder || true; } < <(mktemp -d -t veltrio-demo.XXXXXX)
+  if [ -z "$_demo_folder" ]; then
+    _demo_end_if_signalled
+    echo "No folder could be made for the demo's settings." >&2
+    return 1
+  fi
   # A relative temp folder (TMPDIR) is made absolute, so that no path begins
   # with "-" and is read as an option, and the program's folders are absolute
   # as it needs them.
@@ -91,25 +137,30 @@ run_demo() {
     *) _demo_folder="$PWD/$_demo_folder" ;;
   esac
   local demo="$_demo_folder"
+  # Made here, so that they are there to read however soon that is.
+  : >"$demo/modsim.out"
+  : >"$demo/modsim.err"
   "$bin/modsim" --product QM7380 --pty --switch normal --second-pty --second-switch normal \
     --save-ee "$demo/module1.ee" --second-save-ee "$demo/module2.ee" \
     </dev/null >"$demo/modsim.out" 2>"$demo/modsim.err" &
   _demo_sim=$!
   # Until the simulator says it is ready or ends; the bound only stops a
   # simulator that hangs.
-  local i
-  for i in $(seq 1 300); do
+  local i ready="" pty1="" pty2=""
+  for ((i = 0; i < 300; i++)); do
     [ -z "$_demo_signalled" ] || break
-    grep -q -- '^ready' "$demo/modsim.out" && break
+    _demo_read_simulator "$demo/modsim.out"
+    [ -z "$ready" ] || break
     kill -0 "$_demo_sim" 2>/dev/null || break
-    sleep 0.1 || true
+    _demo_pause 0.1
   done
   _demo_end_if_signalled
-  local pty1 pty2
-  pty1="$(sed -n -- 's/^m1 pty //p' "$demo/modsim.out")"
-  pty2="$(sed -n -- 's/^m2 pty //p' "$demo/modsim.out")"
+  _demo_read_simulator "$demo/modsim.out"
   if [ -z "$pty1" ] || [ -z "$pty2" ]; then
-    echo "The module simulator did not start: $(cat -- "$demo/modsim.err")" >&2
+    local why=""
+    { IFS= read -r -d '' why || true; } <"$demo/modsim.err"
+    echo "The module simulator did not start: ${why%$'\n'}" >&2
+    _demo_end_if_signalled
     return 1
   fi
   {
@@ -124,7 +175,12 @@ run_demo() {
   local runtime="${XDG_RUNTIME_DIR:-}"
   if [ -z "$runtime" ]; then
     runtime="$demo/runtime"
-    mkdir -m 0700 -- "$runtime"
+    mkdir -m 0700 -- "$runtime" &
+    _demo_wait_for_end "$!"
+    if [ ! -d "$runtime" ]; then
+      _demo_end_if_signalled
+      return 1
+    fi
   fi
   echo "Demo: a simulated QM7380 on COM1 ($pty1) for Port 1 and one on COM2 ($pty2) for Port 2;"
   echo "the second also answers at 00 A8 3C 0F 0F 0F through the air."

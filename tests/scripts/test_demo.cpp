@@ -19,6 +19,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -639,6 +640,117 @@ TEST_P(DemoScriptSignalledWhileTheSimulatorStarts, EndsWithTheSignalsStatusAndSt
 
 INSTANTIATE_TEST_SUITE_P(EarlySignal, DemoScriptSignalledWhileTheSimulatorStarts,
                          ::testing::Values(SIGTERM, SIGINT, SIGHUP),
+                         [](const ::testing::TestParamInfo<int> &info) { return std::string(signalName(info.param)); });
+
+/// Stands in for each command the script runs (installed under that
+/// command's name, ahead of the real ones in PATH): runs the real command,
+/// notes the step ("steps" in STAND_IN_MARKS) and, at the step numbered
+/// STAND_IN_STEP, sends STAND_IN_SIGNAL to the script as the command ends:
+/// once its output has ended (a substitution has read all of it), while the
+/// script waits for it to end. It notes which step it signals at in
+/// "signalled" there (first: the script may end it once signalled).
+const char kStepStandIn[] = R"sh(#!/bin/sh
+name="${0##*/}"
+PATH="$STAND_IN_PATH"
+status=0
+"$name" "$@" || status=$?
+echo "$name" >>"$STAND_IN_MARKS/steps"
+step=$(wc -l <"$STAND_IN_MARKS/steps")
+if [ "$step" -eq "$STAND_IN_STEP" ]; then
+  exec >&- 2>&-
+  until [ -s "$STAND_IN_MARKS/script" ]; do sleep 0.01; done
+  read -r script <"$STAND_IN_MARKS/script"
+  sleep 0.05
+  when=start
+  if [ -e "$STAND_IN_MARKS/program ran" ]; then when=clean-up; fi
+  echo "$step $name $when" >"$STAND_IN_MARKS/signalled"
+  kill -s "$STAND_IN_SIGNAL" "$script"
+fi
+exit "$status"
+)sh";
+
+/// A simulator that says it is ready after a while, and a program that ends
+/// at once with status 3; neither runs a command through the stand-ins.
+const char kStepSimulator[] = R"sh(#!/bin/sh
+PATH="$STAND_IN_PATH"
+trap 'exit 0' TERM
+sleep 0.3
+printf 'm1 pty /dev/null\nm2 pty /dev/null\nready\n'
+while [ -d "$STAND_IN_MARKS" ]; do sleep 0.05; done
+)sh";
+
+const char kStepProgram[] = R"sh(#!/bin/sh
+: >"$STAND_IN_MARKS/program ran"
+echo "stand-in: running"
+exit 3
+)sh";
+
+class DemoScriptSignalledAtEachStep : public ::testing::TestWithParam<int>
+{
+};
+
+// A signal that comes as any command the script runs ends (a command
+// substitution's, a command in the foreground's or one in the background's)
+// is taken: until the program has started, the script does not start it and
+// ends with the signal's status; in the clean-up it changes nothing. Step by
+// step, up to the most steps a run has taken (how many times the script
+// looks for the simulator's ready line varies from run to run).
+TEST_P(DemoScriptSignalledAtEachStep, IsTakenWhereverItComes)
+{
+    const int signal = GetParam();
+    QTemporaryDir bin;
+    ASSERT_TRUE(writeStandIn(bin, QStringLiteral("veltrio-oem"), kStepProgram));
+    ASSERT_TRUE(writeStandIn(bin, QStringLiteral("modsim"), kStepSimulator));
+    QTemporaryDir commands;
+    for (const char *name : {"mktemp", "seq", "grep", "sed", "cat", "sleep", "mkdir", "rm"})
+        ASSERT_TRUE(writeStandIn(commands, QString::fromUtf8(name), kStepStandIn));
+    const QString path = qEnvironmentVariable("PATH");
+
+    QStringList signalled;
+    qsizetype mostSteps = 1;
+    for (int step = 1; step <= mostSteps; ++step) {
+        SCOPED_TRACE(step);
+        QTemporaryDir marks;
+        DemoRun run;
+        QProcessEnvironment extra;
+        extra.insert(QStringLiteral("STAND_IN_MARKS"), marks.path());
+        extra.insert(QStringLiteral("STAND_IN_PATH"), path);
+        extra.insert(QStringLiteral("PATH"), commands.path() + QLatin1Char(':') + path);
+        extra.insert(QStringLiteral("STAND_IN_STEP"), QString::number(step));
+        extra.insert(QStringLiteral("STAND_IN_SIGNAL"), QString::fromUtf8(signalName(signal)));
+        // Without a runtime folder, the script makes one: a step more.
+        run.start(bin.path(), extra, {QStringLiteral("XDG_RUNTIME_DIR")});
+        ASSERT_TRUE(run.script.waitForStarted());
+        {
+            QFile script(marks.filePath(QStringLiteral("script")));
+            ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+            script.write(QByteArray::number(run.script.processId()) + '\n');
+        }
+        const bool finished = run.finish();
+        EXPECT_TRUE(finished) << run.output.toStdString();
+        mostSteps = std::max(mostSteps, linesOf(marks.filePath(QStringLiteral("steps"))).size());
+        const QString at = linesOf(marks.filePath(QStringLiteral("signalled"))).value(0);
+        if (!at.isEmpty())
+            signalled << at;
+        if (at.endsWith(QStringLiteral(" start"))) {
+            EXPECT_EQ(run.script.exitCode(), 128 + signal) << at.toStdString() << "\n" << run.output.toStdString();
+            EXPECT_FALSE(run.output.contains(QStringLiteral("stand-in: running"))) << at.toStdString();
+        } else {
+            EXPECT_EQ(run.script.exitCode(), 3) << at.toStdString() << "\n" << run.output.toStdString();
+        }
+        if (finished)
+            waitForNoProcessNaming(bin.path());
+        EXPECT_EQ(processesNaming(bin.path()), "") << at.toStdString();
+        EXPECT_EQ(entriesOf(run.temp.path()), "") << at.toStdString();
+        if (HasFailure())
+            break;
+    }
+    SCOPED_TRACE(signalled.join(QStringLiteral(", ")).toStdString());
+    EXPECT_TRUE(signalled.value(0).startsWith(QStringLiteral("1 mktemp start")));
+    EXPECT_GT(mostSteps, 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signal, DemoScriptSignalledAtEachStep, ::testing::Values(SIGTERM, SIGINT, SIGHUP),
                          [](const ::testing::TestParamInfo<int> &info) { return std::string(signalName(info.param)); });
 
 } // namespace
