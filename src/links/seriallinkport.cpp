@@ -102,9 +102,28 @@ void SerialLinkPort::close()
     mPoll.stop();
     if (!mPort.isOpen())
         return;
-    mPort.close();
+    closePort();
     mBreakOn = false;
     emit stateChanged();
+}
+
+void SerialLinkPort::closePort()
+{
+    // The port closes its descriptor first and removes its lock file after.
+    // Where that descriptor is the last one open on the terminal (a
+    // pseudo-terminal whose other end has gone), the system may give the
+    // terminal's name to the next program that opens a terminal in between,
+    // and that program finds our lock: "Permission error while locking the
+    // device". A copy of the descriptor, held until the lock is gone, keeps
+    // the name ours till then.
+#ifdef Q_OS_UNIX
+    const int held = ::fcntl(int(mPort.handle()), F_DUPFD_CLOEXEC, 0);
+#endif
+    mPort.close();
+#ifdef Q_OS_UNIX
+    if (held >= 0)
+        ::close(held);
+#endif
 }
 
 bool SerialLinkPort::write(const QByteArray &data)
@@ -249,7 +268,7 @@ void SerialLinkPort::onError(QSerialPort::SerialPortError error)
         // The device went away: close it, so the next operation re-opens it.
         mErrorText = mPort.errorString();
         mPoll.stop();
-        mPort.close();
+        closePort();
         emit stateChanged();
     }
 }

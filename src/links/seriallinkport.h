@@ -44,6 +44,8 @@ public:
     bool discardOutput() override;
 
 private:
+    /// Closes the port, holding the terminal until its lock file is gone.
+    void closePort();
     bool inputLine(QSerialPort::PinoutSignal line) const;
     bool modemCallDone(bool ok);
     void onError(QSerialPort::SerialPortError error);

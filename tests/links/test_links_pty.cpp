@@ -8,14 +8,18 @@
 #include "links/seriallinkport.h"
 #include "linksfixture.h"
 #include "support/recordingmessages.h"
+#include "support/filecalls.h"
 #include "support/serialerrorlog.h"
 #include "support/testutil.h"
 
+#include <QDir>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -368,4 +372,72 @@ TEST(LinksPty, BytesTheTerminalHasNotHandedUpYetAreCounted)
     EXPECT_EQ(f.links.bytesWaiting(0), 0);
     EXPECT_TRUE(f.links.port(0, LinkPort::Kind::Serial)->isOpen());
     EXPECT_TRUE(test::SerialErrorLog::take().isEmpty());
+}
+
+namespace {
+
+/// True while this process has a descriptor open on the terminal \a device.
+bool holdsTerminal(const QString &device)
+{
+    const QDir fds(QStringLiteral("/proc/self/fd"));
+    for (const QString &fd : fds.entryList(QDir::Files | QDir::System | QDir::NoDotAndDotDot)) {
+        const QString target = QFile::symLinkTarget(fds.filePath(fd));
+        if (target == device || target == device + QStringLiteral(" (deleted)"))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+TEST(LinksPty, AClosedPortHoldsItsTerminalUntilItsLockIsGone)
+{
+    // The far end has gone, so the port's descriptor is the last one open on
+    // the terminal. While the port's lock file is there, the terminal stays
+    // this process's: the system can't give its name to the next opener,
+    // who would find the lock and be refused. Another terminal is opened as
+    // a serial port right as the lock goes, as a program beside us might.
+    for (const bool destroyed : {false, true}) {
+        const char *how = destroyed ? "port destroyed" : "port closed";
+        auto far = std::make_unique<Pty>();
+        ASSERT_TRUE(far->ok());
+        const QString device = far->slavePath();
+        auto port = std::make_unique<SerialLinkPort>();
+        LinkTarget target;
+        target.device = device;
+        ASSERT_TRUE(port->open(target)) << port->errorText().toStdString();
+        far.reset();
+
+        // The lock of /dev/pts/N is LCK..pts_N.
+        const QByteArray lock = "/LCK.." + device.mid(5).replace(QLatin1Char('/'), QLatin1Char('_')).toLocal8Bit();
+        bool seen = false;
+        bool held = false;
+        QString next;
+        QString nextError;
+        {
+            test::FileCallHookScope hook([&](test::FileCall call, test::When when, const QByteArray &path) {
+                if (call != test::FileCall::Unlink || when != test::When::Before || !path.endsWith(lock))
+                    return;
+                seen = true;
+                held = holdsTerminal(device);
+                Pty other;
+                if (!other.ok())
+                    return;
+                next = other.slavePath();
+                SerialLinkPort otherPort;
+                LinkTarget otherTarget;
+                otherTarget.device = next;
+                if (!otherPort.open(otherTarget))
+                    nextError = otherPort.errorText();
+            });
+            if (destroyed)
+                port.reset();
+            else
+                port->close();
+        }
+        EXPECT_TRUE(seen) << how;
+        EXPECT_TRUE(held) << how;
+        EXPECT_TRUE(nextError.isEmpty()) << how << ": " << next.toStdString() << ": " << nextError.toStdString();
+        EXPECT_FALSE(holdsTerminal(device)) << how;
+    }
 }

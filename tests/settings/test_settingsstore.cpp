@@ -1,6 +1,6 @@
 // Values read from the settings file exactly as a person wrote them, and a
 // file that keeps every line the program does not set.
-#include "filecalls.h"
+#include "support/filecalls.h"
 #include "inifiles.h"
 #include "selfchild.h"
 

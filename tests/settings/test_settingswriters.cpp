@@ -1,7 +1,7 @@
 // Programs saving one settings file at once: each save keeps what the others
 // saved, through QSettings with the program's format and through
 // SettingsStore, with Qt's own INI format run the same way as the reference.
-#include "filecalls.h"
+#include "support/filecalls.h"
 #include "inifiles.h"
 #include "selfchild.h"
 

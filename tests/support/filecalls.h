@@ -1,10 +1,11 @@
 #pragma once
 
-// Calls of the C library a save makes, stopped at in the test's own thread:
-// another process can then act at an exact point of a save (after QSettings
-// read the file and before it looked at its size, while a lock is held, just
-// after it is let go), with the real QSettings and QLockFile on both sides.
-// The calls go on to the C library unchanged.
+// Calls of the C library that Qt makes on files, stopped at in the test's
+// own thread: another process, or the test itself, can then act at an exact
+// point of a save (after QSettings read the file and before it looked at its
+// size, while a lock is held, just after it is let go) or of a serial port's
+// close (as its lock file goes), with the real QSettings, QLockFile and
+// QSerialPort. The calls go on to the C library unchanged.
 #include <QByteArray>
 
 #include <functional>

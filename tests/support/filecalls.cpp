@@ -1,6 +1,6 @@
 // The calls of filecalls.h, defined in the test program ahead of the C
 // library's: Qt's own calls reach these, which pass them on.
-#include "filecalls.h"
+#include "support/filecalls.h"
 
 #include <cerrno>
 #include <dlfcn.h>
