@@ -4,6 +4,7 @@
 #include "radio/apiframereceiver.h"
 #include "radio/transactionlink.h"
 
+#include <QElapsedTimer>
 #include <QTimer>
 
 namespace veltrio::rangewaits {
@@ -22,11 +23,18 @@ bool pause(int ms, const Flag &stop)
     return w.sleep() != Waiter::Result::Stopped;
 }
 
-bool letWaitingBytesIn(TransactionLink &links, int port, const Flag &stop)
+bool letWaitingBytesIn(TransactionLink &links, int port, const Flag &stop, const Clock &clock)
 {
-    const QDeadlineTimer limit(kLetInMs, Qt::PreciseTimer);
+    QElapsedTimer monotonic;
+    monotonic.start();
+    // Rounded up, so that no pass starts once the time is up.
+    const Clock now = clock ? clock : Clock([&monotonic] { return (monotonic.nsecsElapsed() + 999999) / 1000000; });
+    const qint64 start = now();
     qint64 letIn = 0;
-    while (!stop.isOn() && letIn < kLetInBytes && !limit.hasExpired() && links.bytesWaiting(port) > 0) {
+    while (!stop.isOn() && letIn < kLetInBytes) {
+        const qint64 left = kLetInMs - (now() - start);
+        if (left <= 0 || links.bytesWaiting(port) <= 0)
+            break;
         // What waits is brought by the port's own notification, never read
         // here; each pass waits for it to come.
         const qint64 before = links.rxReceived(port);
@@ -35,7 +43,7 @@ bool letWaitingBytesIn(TransactionLink &links, int port, const Flag &stop)
         QObject::connect(&links, &TransactionLink::rxAppended, &context, [&](int link) {
             arrived = arrived || link == port;
         });
-        Waiter w(int(qBound(qint64(0), limit.remainingTime(), qint64(kLetInMs))));
+        Waiter w(int(qMin(left, qint64(kLetInMs))));
         w.wakeOn(&links, &TransactionLink::rxAppended);
         w.stopOn(&stop);
         w.wait([&] { return arrived; });

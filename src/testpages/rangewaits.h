@@ -22,19 +22,27 @@ void yieldOnce(const Flag &stop);
 /// A pause of \a ms that keeps the window alive; false when stopped.
 bool pause(int ms, const Flag &stop);
 
-/// The most a deadline's let-in takes: on a link that goes on receiving
-/// without a pause, the verdict comes at most kLetInMs after the deadline,
-/// or once kLetInBytes have come in since it.
+/// The most a deadline's let-in takes, looked at between its passes: no
+/// pass starts once kLetInMs have gone by since the let-in began, or once
+/// kLetInBytes have come in since it. The pass under way ends first; it
+/// brings one read of the link (a terminal's 4,095 bytes at most, a
+/// socket's all the system holds for it).
 constexpr int kLetInMs = 250;
 constexpr qint64 kLetInBytes = qint64(1) << 20;
 
+/// A clock in milliseconds, from any origin.
+using Clock = std::function<qint64()>;
+
 /// When a wait's deadline has come on \a port: lets the link's own receive
-/// event bring in every byte the system held for it by then (they came
-/// before the deadline, while the window was busy). A terminal hands its
-/// bytes over at most 4,095 at a time, each after the last was read, so it
-/// takes as many passes as that needs: it ends at the first pass that finds
-/// nothing waiting, or at the limits above. False once a stop is requested.
-bool letWaitingBytesIn(TransactionLink &links, int port, const Flag &stop);
+/// event bring in every byte the system holds for it (they came before the
+/// deadline, while the window was busy). A terminal hands its bytes over at
+/// most 4,095 at a time, each after the last was read, so it takes as many
+/// passes as that needs: it ends at the first pass that finds nothing
+/// waiting, or at the limits above, measured by \a clock (by default the
+/// system's monotonic clock). Bytes that come while it runs cannot be told
+/// from those that came before the deadline: they are let in too. False
+/// once a stop is requested.
+bool letWaitingBytesIn(TransactionLink &links, int port, const Flag &stop, const Clock &clock = {});
 
 /// When a wait's deadline has come on \a port: lets the bytes waiting in
 /// (letWaitingBytesIn()), then has \a frames take the frames behind heads

@@ -76,6 +76,9 @@ struct PeerLink
         }
     }
 
+    /// Bytes given out that the system has not taken yet.
+    qint64 notGiven() const { return peer ? peer->bytesToWrite() : pty.pendingBytes(); }
+
     LinkPort::Kind kind() const
     {
         return transport == Transport::Tcp ? LinkPort::Kind::Tcp : LinkPort::Kind::Serial;

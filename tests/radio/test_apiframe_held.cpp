@@ -3,7 +3,12 @@
 // socket. A terminal hands its bytes up at most 4,095 at a time, the next
 // only after those were read; a frame longer than that, or many frames in
 // front of the one awaited, is let in whole before the verdict all the same.
-// Run under both of Qt's event dispatchers on this system.
+// What is let in is what the system holds: each round checks that the far
+// end had given it every byte of its stream by then. A pseudo-terminal
+// whose reader does not read takes 9.5 KB in one write (its buffers'
+// limit), and up to 4 KB more as the kernel hands bytes up meanwhile; so a
+// stream on it is at most 8.3 KB (three reads of a terminal), and larger
+// ones go over TCP. Run under both of Qt's event dispatchers on this system.
 #include "peerlink.h"
 
 #include "base/flag.h"
@@ -11,6 +16,7 @@
 #include "radio/apiframereceiver.h"
 #include "radio/transactionlink.h"
 #include "support/dispatchers.h"
+#include "support/fakeradiolink.h"
 #include "support/serialerrorlog.h"
 #include "testpages/rangewaits.h"
 
@@ -58,6 +64,7 @@ struct Outcome
     int lost = 0;          ///< rounds where the wait did not end with what it waited for
     int falseFrames = 0;   ///< rounds where a frame was acted on that the far end never sent
     int notOnce = 0;       ///< rounds where the bytes given out did not arrive exactly once
+    int notHeld = 0;       ///< rounds where the system had not taken every byte of the stream by the verdict
     QStringList portErrors;
     bool open = true;
 };
@@ -82,6 +89,7 @@ Outcome heldRounds(Transport transport, const QByteArray &stream, const std::fun
         rx = ApiReceiveState();
         const qint64 base = peer.links.rxReceived(0);
         bool busyDone = false;
+        qint64 notGiven = -1;
         QObject context;
         QObject::connect(&peer.links, &Links::rxAppended, &context, [&] {
             if (std::exchange(busyDone, true))
@@ -93,12 +101,14 @@ Outcome heldRounds(Transport transport, const QByteArray &stream, const std::fun
             peer.send(stream.mid(cut));
             while (busy.elapsed() < kBusyMs) {
             }
+            notGiven = peer.notGiven();
         });
         peer.send(stream.left(cut));
         Flag stop;
         const Waiter::Result result =
             rangewaits::forFrames(link, receiver, 0, kDeadlineMs, stop, [&] { return done(rx); });
         const bool taken = result == Waiter::Result::Done && expected(rx);
+        out.notHeld += notGiven == 0 ? 0 : 1;
         out.lost += taken ? 0 : 1;
         out.falseFrames += rx.apiQuerySeen ? 1 : 0;
         // Whatever the wait left, every byte comes in the end, once.
@@ -117,6 +127,8 @@ void expectWhole(const Outcome &o, const std::string &what)
     const char *dispatcher = test::dispatcherName();
     std::printf("%s, %s: %d lost it, %d acted on a false frame, %d not every byte once\n", dispatcher,
                 what.c_str(), o.lost, o.falseFrames, o.notOnce);
+    EXPECT_EQ(o.notHeld, 0) << dispatcher << ", " << what
+                            << ": the system had not taken every byte of the stream by the verdict";
     EXPECT_EQ(o.lost, 0) << dispatcher << ", " << what;
     EXPECT_EQ(o.falseFrames, 0) << dispatcher << ", " << what;
     EXPECT_EQ(o.notOnce, 0) << dispatcher << ", " << what;
@@ -130,12 +142,13 @@ void expectWhole(const Outcome &o, const std::string &what)
 TEST(ApiFramesHeld, AFrameLongerThanOneReadOfATerminalIsTakenAtTheDeadline)
 {
     // Up to 4,095 bytes a terminal hands over at once; the largest frame
-    // carries 9,999 bytes of data (10,015 in all).
+    // carries 9,999 bytes of data (10,015 in all), more than a terminal
+    // surely holds: that one goes over TCP.
     const qsizetype sizes[] = {4095, 4096, 4216, 6016, 8316, 10015};
     for (const Transport transport : {Transport::Pty, Transport::Tcp}) {
         for (const qsizetype size : sizes) {
             // One read of a socket takes all it holds.
-            if (transport == Transport::Tcp && size != 4096 && size != 10015)
+            if (transport == Transport::Tcp ? size != 4096 && size != 10015 : size > 8316)
                 continue;
             const QByteArray frame = dataFrame(size, int(size));
             const QByteArray data = frame.mid(15, frame.size() - 16);
@@ -152,10 +165,12 @@ TEST(ApiFramesHeld, AFrameLongerThanOneReadOfATerminalIsTakenAtTheDeadline)
 TEST(ApiFramesHeld, ManyFramesInFrontOfTheAwaitedOneAreAllTaken)
 {
     // Whole data frames of assorted sizes, more of them than a terminal
-    // hands over at once (past 16 KB: more than it can hold), and behind
-    // them the transmit status the wait is for.
+    // hands over at once (three of its reads; over TCP up to 20 KB), and
+    // behind them the transmit status the wait is for.
     for (const Transport transport : {Transport::Pty, Transport::Tcp}) {
-        for (const qsizetype inFront : {4500, 12000, 20000}) {
+        const QList<qsizetype> sizes = transport == Transport::Pty ? QList<qsizetype>{4500, 6000, 8300}
+                                                                     : QList<qsizetype>{4500, 12000, 20000};
+        for (const qsizetype inFront : sizes) {
             QByteArray stream, data;
             for (int k = 0; stream.size() < inFront; ++k) {
                 const QByteArray frame = dataFrame(qMin<qsizetype>(16 + 97 + (k * 331) % 1500, inFront - stream.size() + 16), k);
@@ -179,33 +194,38 @@ TEST(ApiFramesHeld, ManyFramesInFrontOfTheAwaitedOneAreAllTaken)
 TEST(ApiFramesHeld, RandomStreamsHeldAtTheDeadlineGiveWhatOneWholeScanGives)
 {
     // Streams of whole data frames of random sizes (1 to 9,999 bytes of
-    // data), 1 to 24 KB in all, and a transmit status behind them, cut at a
-    // random byte of the first frame's head or fields. Every frame was whole,
-    // so one scan of the whole stream takes each, in order: so must the
-    // receiver, whatever the cut.
+    // data) and a transmit status behind them, cut at a random byte of the
+    // first frame's head or fields: up to 8.3 KB on a pseudo-terminal (what
+    // it surely holds), up to 24 KB over TCP. Every frame was whole, so one scan of
+    // the whole stream takes each, in order: so must the receiver, whatever
+    // the cut.
     const quint32 seed = QRandomGenerator::global()->generate();
     std::printf("seed %u\n", seed);
     QRandomGenerator random(seed);
     constexpr int kStreams = 12;
-    for (int n = 0; n < kStreams; ++n) {
-        const qsizetype total = 1 + random.bounded(24 * 1024);
-        QByteArray stream, data;
-        for (int k = 0; stream.size() < total; ++k) {
-            const qsizetype size = 16 + 1 + (random.bounded(4) == 0 ? random.bounded(9999) : random.bounded(400));
-            const QByteArray frame = dataFrame(size, k + n);
-            stream += frame;
-            data += frame.mid(15, frame.size() - 16);
+    for (const Transport transport : {Transport::Pty, Transport::Tcp}) {
+        const qsizetype most = transport == Transport::Pty ? 8300 - 22 : 24 * 1024;
+        for (int n = 0; n < kStreams; ++n) {
+            const qsizetype total = 1 + random.bounded(int(most));
+            QByteArray stream, data;
+            for (int k = 0; stream.size() < total; ++k) {
+                const qsizetype size = 16 + 1 + (random.bounded(4) == 0 ? random.bounded(9999) : random.bounded(400));
+                const QByteArray frame = dataFrame(qMin(size, total - stream.size() + 16), k + n);
+                stream += frame;
+                data += frame.mid(15, frame.size() - 16);
+            }
+            stream += apiframe::build(apiframe::TxStatus, QByteArray(1, '\0'));
+            const qsizetype cut = 1 + random.bounded(15); // within the first frame's head and addresses
+            const Outcome o = heldRounds(
+                transport, stream, [](const ApiReceiveState &rx) { return rx.apiTxStatus != 0; },
+                [&](const ApiReceiveState &rx) {
+                    return rx.apiTxStatus == 1 && rx.rxAccumulator[0] == data && rx.droppedFrames == 0;
+                },
+                1, cut);
+            expectWhole(o, std::string(test::transportName(transport)) + ", seed " + std::to_string(seed) + ", stream "
+                               + std::to_string(n) + " of " + std::to_string(stream.size()) + " bytes cut after "
+                               + std::to_string(cut));
         }
-        stream += apiframe::build(apiframe::TxStatus, QByteArray(1, '\0'));
-        const qsizetype cut = 1 + random.bounded(15); // within the first frame's head and addresses
-        const Outcome o = heldRounds(
-            Transport::Pty, stream, [](const ApiReceiveState &rx) { return rx.apiTxStatus != 0; },
-            [&](const ApiReceiveState &rx) {
-                return rx.apiTxStatus == 1 && rx.rxAccumulator[0] == data && rx.droppedFrames == 0;
-            },
-            1, cut);
-        expectWhole(o, "seed " + std::to_string(seed) + ", stream " + std::to_string(n) + " of "
-                           + std::to_string(stream.size()) + " bytes cut after " + std::to_string(cut));
     }
     if (!test::isQtDispatcherChild())
         test::runUnderQtsOwnDispatcher();
@@ -341,6 +361,90 @@ TEST(ApiFramesHeld, ALinkThatGoesOnReceivingStillGetsItsVerdict)
             links.closeLink(0);
         if (ptyMaster >= 0)
             ::close(ptyMaster);
+    }
+}
+
+namespace {
+
+/// A link that never pauses, on a clock of the test's: whenever the let-in
+/// finds bytes waiting, the next pass of the event loop brings \a chunk of
+/// them and moves the clock on \a stepMs. It holds bytes until \a budget have
+/// come or the clock reads \a lastMs, far past what the let-in may take.
+struct EndlessLink
+{
+    qint64 chunk = 0;
+    qint64 stepMs = 0;
+    qint64 budget = 0;
+    qint64 lastMs = 0;
+
+    test::FakeRadioLink link;
+    qint64 now = 0;
+    int passes = 0;
+    bool coming = false;
+
+    void attach()
+    {
+        link.waiting = [this](int port) -> qint64 {
+            if (port != 0 || link.received[0] >= budget || now >= lastMs)
+                return 0;
+            if (!std::exchange(coming, true)) {
+                QTimer::singleShot(0, &link, [this] {
+                    coming = false;
+                    ++passes;
+                    link.arrive(0, QByteArray(chunk, '\x55'));
+                    link.rx[0].clear(); // what the receiver would have taken
+                    now += stepMs;
+                });
+            }
+            return chunk;
+        };
+    }
+};
+
+} // namespace
+
+TEST(ApiFramesHeld, TheLetInEndsAtItsBoundsOnALinkThatNeverPauses)
+{
+    // Its limits are looked at between passes: no pass starts once
+    // kLetInMs have gone by, or once kLetInBytes have come in; the pass
+    // under way ends first, with one read of the link.
+    constexpr qint64 kMiB = rangewaits::kLetInBytes;
+    constexpr qint64 kMs = rangewaits::kLetInMs;
+    struct Row
+    {
+        const char *what;
+        qint64 chunk, stepMs;
+        qint64 passes, letIn, endsAtMs;
+    };
+    const Row rows[] = {
+        // A terminal's read at a time on a fast clock: the bytes end it, at
+        // the first pass that reaches 1 MiB.
+        {"terminal reads, no time passing", 4095, 0, (kMiB + 4094) / 4095, (kMiB + 4094) / 4095 * 4095, 0},
+        // One read of a socket holds more than the limit: that one read.
+        {"one socket read of 3 MiB", 3 * kMiB, 1, 1, 3 * kMiB, 1},
+        // A few bytes a pass: the time ends it, at the first pass that
+        // starts at or past kLetInMs...
+        {"a byte every 10 ms", 1, 10, kMs / 10, kMs / 10, kMs},
+        // ... the one under way then ending past it.
+        {"a byte every 7 ms", 1, 7, (kMs + 6) / 7, (kMs + 6) / 7, (kMs + 6) / 7 * 7},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.what);
+        EndlessLink e;
+        e.chunk = row.chunk;
+        e.stepMs = row.stepMs;
+        e.budget = 8 * kMiB + row.chunk;
+        e.lastMs = 1000 * kMs;
+        e.attach();
+        Flag stop;
+        EXPECT_TRUE(rangewaits::letWaitingBytesIn(e.link, 0, stop, [&e] { return e.now; }));
+        // Whatever the pass that ended it had set going has run.
+        QCoreApplication::processEvents();
+        EXPECT_EQ(e.passes, row.passes);
+        EXPECT_EQ(e.link.received[0], row.letIn);
+        EXPECT_EQ(e.now, row.endsAtMs);
+        // The link had more: the let-in ended by its bounds, not for want of bytes.
+        EXPECT_TRUE(e.link.received[0] < e.budget && e.now < e.lastMs);
     }
 }
 

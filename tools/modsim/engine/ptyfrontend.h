@@ -22,6 +22,9 @@ public:
     QString path() const { return mPath; }
 
     void write(const QByteArray &bytes) override;
+    /// Bytes written that the terminal has not taken yet (it takes more as
+    /// the host reads).
+    qsizetype pendingBytes() const { return mPending.size(); }
     QString announcement() const override;
 
 private:
