@@ -408,8 +408,9 @@ TEST(ApiFramesHeld, TheLetInEndsAtItsBoundsOnALinkThatNeverPauses)
     // Its limits are looked at between passes: no pass starts once
     // kLetInMs have gone by, or once kLetInBytes have come in; the pass
     // under way ends first, with one read of the link.
-    constexpr qint64 kMiB = rangewaits::kLetInBytes;
-    constexpr qint64 kMs = rangewaits::kLetInMs;
+    // As the README states them.
+    constexpr qint64 kMiB = 1 << 20;
+    constexpr qint64 kMs = 250;
     struct Row
     {
         const char *what;
@@ -434,7 +435,7 @@ TEST(ApiFramesHeld, TheLetInEndsAtItsBoundsOnALinkThatNeverPauses)
         e.chunk = row.chunk;
         e.stepMs = row.stepMs;
         e.budget = 8 * kMiB + row.chunk;
-        e.lastMs = 1000 * kMs;
+        e.lastMs = 100 * kMs;
         e.attach();
         Flag stop;
         EXPECT_TRUE(rangewaits::letWaitingBytesIn(e.link, 0, stop, [&e] { return e.now; }));
