@@ -226,14 +226,15 @@ TEST(RangeApiPty, AFrameCompletedWhileTheWindowWasBusyLeavesBothPortsWhole)
         runUnderQtsOwnDispatcher();
 }
 
-TEST(RangeApiPty, TheLargestPacketHeldPastTheRxTimeoutIsNoDataTimeout)
+TEST(RangeApiPty, APacketOfThreeTerminalReadsHeldPastTheRxTimeoutIsNoDataTimeout)
 {
-    // Port 1 -> Port 2 with packets of 9,999 bytes, the most a frame
-    // carries (10,015 bytes in all, more than a terminal hands over at
-    // once). The far module's data frame comes as seven bytes; taken in,
-    // they hold the window past the Rx Timeout, and the rest of the frame
-    // comes 20 ms into that. The system held all of it when the time ran
-    // out, so every packet is taken whole: no Data Timeout.
+    // Port 1 -> Port 2 with packets of 8,284 bytes (8,300 in all: more
+    // than two reads of a terminal, and within the 9.5 KB a terminal
+    // surely takes before its reader reads). The far module's data frame
+    // comes as seven bytes; taken in, they hold the window past the Rx
+    // Timeout, and the rest of the frame comes 20 ms into that. The system
+    // held all of it when the time ran out (checked in every pass), so
+    // every packet is taken whole: no Data Timeout.
     std::printf("under %s\n", dispatcherName());
     SerialErrorLog errors;
     constexpr int kPasses = 8;
@@ -243,13 +244,14 @@ TEST(RangeApiPty, TheLargestPacketHeldPastTheRxTimeoutIsNoDataTimeout)
     rig.view.opts.testType = 2;
     rig.view.opts.runs = QString::number(kPasses);
     rig.view.opts.rxTimeout = QString::number(kRxTimeoutMs);
-    QByteArray packet(9999, '\0');
+    QByteArray packet(8284, '\0');
     for (qsizetype i = 0; i < packet.size(); ++i)
         packet[i] = char('0' + i % 10);
     rig.view.generated[0] = rig.view.generated[1] = packet;
 
     // The status at once; the data frame's head 50 ms into the wait for it.
     QByteArray rest;
+    int notHeld = 0;
     QObject context;
     rig.modules.answerData = [&](int port, const QByteArray &status, const QByteArray &data) {
         rig.modules.write(port, status);
@@ -267,6 +269,7 @@ TEST(RangeApiPty, TheLargestPacketHeldPastTheRxTimeoutIsNoDataTimeout)
         rig.modules.write(1, std::exchange(rest, QByteArray()));
         while (busy.elapsed() < kRxTimeoutMs + 100) {
         }
+        notHeld += rig.modules.end[1].pendingBytes() == 0 ? 0 : 1;
     });
     rig.engine.run();
 
@@ -276,6 +279,7 @@ TEST(RangeApiPty, TheLargestPacketHeldPastTheRxTimeoutIsNoDataTimeout)
     for (const RangeRecord &r : rig.view.of(1))
         timeouts += r.heading == RangeRecord::Heading::DataTimeout ? 1 : 0;
     std::printf("%d of %d packets a Data Timeout\n", timeouts, kPasses);
+    EXPECT_EQ(notHeld, 0) << "the terminal had not taken every byte of a packet by the verdict";
     EXPECT_EQ(timeouts, 0);
     ASSERT_EQ(rig.view.of(1).size(), kPasses);
     for (const RangeRecord &r : rig.view.of(1))
