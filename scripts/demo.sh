@@ -17,6 +17,10 @@ _demo_program=""
 # yet known, still has to be told.
 _demo_signalled=""
 _demo_untold=""
+# Set just before the program's subshell is started: where the traps leave
+# their mark ("<it>.<number of the first signal>") before they tell the
+# program anything.
+_demo_told=""
 
 # On exit: stops the simulator and removes the folder. The simulator ends on
 # this signal, so its status (143) is no fault, and it may have ended already:
@@ -51,10 +55,15 @@ _demo_clean_up() {
 # program not started yet, leaves that to run_demo), and does nothing else:
 # it neither waits nor exits, so a signal that comes while another's trap
 # runs, or at any step of the script, cannot cut a step short. run_demo acts
-# on what it noted. Its status is always 0, for under set -e a failing trap
-# would end the script there and then.
+# on what it noted. Once the program's subshell is about to start, it first
+# leaves its mark (a redirection, no command), so that the mark is there
+# before any signal it passes on reaches that subshell. Its status is always
+# 0, for under set -e a failing trap would end the script there and then.
 _demo_pass_on() {
   [ -n "$_demo_signalled" ] || _demo_signalled="$2"
+  if [ -n "$_demo_told" ]; then
+    { : >"$_demo_told.$_demo_signalled"; } 2>/dev/null || true
+  fi
   if [ -n "$_demo_program" ]; then
     kill -s "$1" "$_demo_program" 2>/dev/null || true
   else
@@ -123,19 +132,25 @@ run_demo() {
   trap '_demo_pass_on INT 2' INT
   trap '_demo_pass_on TERM 15' TERM
   trap '_demo_pass_on HUP 1' HUP
-  { read -r _demo_folder || true; } < <(mktemp -d -t veltrio-demo.XXXXXX)
-  if [ -z "$_demo_folder" ]; then
+  # mktemp's whole output, byte for byte but the one line end it ends the
+  # name with: the temp folder (TMPDIR) may hold line ends and blanks.
+  local made=""
+  { IFS= read -r -d '' made || true; } < <(mktemp -d -t veltrio-demo.XXXXXX)
+  made="${made%$'\n'}"
+  # A relative temp folder is made absolute, so that no path begins with "-"
+  # and is read as an option, and the program's folders are absolute as it
+  # needs them.
+  case "$made" in
+    "" | /*) ;;
+    *) made="$PWD/$made" ;;
+  esac
+  # Only a folder mktemp made is ever the demo's, and so removed.
+  if [ -z "$made" ] || [ -L "$made" ] || [ ! -d "$made" ]; then
     _demo_end_if_signalled
     echo "No folder could be made for the demo's settings." >&2
     return 1
   fi
-  # A relative temp folder (TMPDIR) is made absolute, so that no path begins
-  # with "-" and is read as an option, and the program's folders are absolute
-  # as it needs them.
-  case "$_demo_folder" in
-    /*) ;;
-    *) _demo_folder="$PWD/$_demo_folder" ;;
-  esac
+  _demo_folder="$made"
   local demo="$_demo_folder"
   # Made here, so that they are there to read however soon that is.
   : >"$demo/modsim.out"
@@ -185,13 +200,29 @@ run_demo() {
   echo "Demo: a simulated QM7380 on COM1 ($pty1) for Port 1 and one on COM2 ($pty2) for Port 2;"
   echo "the second also answers at 00 A8 3C 0F 0F 0F through the air."
   echo "Settings for this run only: $demo"
+  # From here on the traps leave their mark before they pass a signal on.
+  _demo_told="$demo/told"
   _demo_end_if_signalled
   # In the background, so that a signal to the script is handled while the
   # program runs; with the script's input, and taking SIGINT and SIGQUIT as
   # a program in the foreground does (Ctrl+C in the terminal still ends it).
+  # Until it has reset them, the subshell has the script's traps, and a
+  # signal that reaches it then is lost; and once it has, bash still takes
+  # SIGINT itself until the exec, and loses one that comes just before it.
+  # So the subshell execs a new bash, which takes every signal by default
+  # (it reads no startup file), and that one looks for a mark before it
+  # starts the program: a signal passed on to the subshell was marked before
+  # it was sent, so either it reaches the new bash (or the program) and has
+  # its usual effect, or it was sent before that looked, and the mark is
+  # found. Then it ends with that signal's status and starts nothing.
   (
-    trap - INT QUIT
-    XDG_CONFIG_HOME="$demo" XDG_RUNTIME_DIR="$runtime" exec "$bin/veltrio-oem" "$@"
+    trap - INT QUIT TERM HUP
+    XDG_CONFIG_HOME="$demo" XDG_RUNTIME_DIR="$runtime" exec "$BASH" --posix -c '
+      for told in "$1".*; do
+        [ ! -e "$told" ] || exit $((128 + ${told#"$1".}))
+      done
+      shift
+      exec "$@"' bash "$_demo_told" "$bin/veltrio-oem" "$@"
   ) <&0 &
   _demo_program=$!
   if [ -n "$_demo_untold" ]; then

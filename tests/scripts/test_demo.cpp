@@ -92,6 +92,8 @@ struct DemoRun
     QTemporaryDir work;
     QProcess script;
     QString output;
+    /// What bash runs: the script itself, or a test's wrapper of it.
+    QString scriptFile = demoScript();
 
     /// Starts the script with \a extra in its environment, without the
     /// variables named in \a removed, and with \a tempFolder as its TMPDIR
@@ -112,7 +114,7 @@ struct DemoRun
         script.setProcessEnvironment(env);
         script.setProcessChannelMode(QProcess::MergedChannels);
         script.setWorkingDirectory(work.path());
-        script.start(QStringLiteral("bash"), {demoScript(), binFolder});
+        script.start(QStringLiteral("bash"), {scriptFile, binFolder});
     }
 
     /// Reads the output until it holds \a text or the script ends.
@@ -172,6 +174,9 @@ struct StandInEnd
     bool simulatorEndsFirst; ///< the simulator ends before the program
     const char *tempFolder;  ///< a folder in the temporary folder to be TMPDIR ("": that folder)
     bool relative = false;   ///< the folder is in the working folder instead, TMPDIR its name alone
+    /// A folder of the user's beside that one, with a file in it: where a
+    /// wrong read of the name mktemp gives would lead (nullptr: none).
+    const char *userFolder = nullptr;
 };
 
 void PrintTo(const StandInEnd &end, std::ostream *os)
@@ -198,6 +203,16 @@ TEST_P(DemoScriptEnds, WithTheProgramsStatusAndLeavesNothingBehind)
         ASSERT_TRUE(QDir().mkdir(temp));
         tempVariable = end.relative ? name : temp;
     }
+    QString userFile;
+    if (end.userFolder) {
+        const QString folder = (end.relative ? run.work : run.temp).filePath(QString::fromUtf8(end.userFolder));
+        ASSERT_TRUE(QDir().mkdir(folder));
+        userFile = folder + QStringLiteral("/notes.txt");
+        QFile file(userFile);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write("the user's own\n") == 15);
+    }
+    const std::string tempBefore = entriesOf(run.temp.path());
+    const std::string workBefore = entriesOf(run.work.path());
     QProcessEnvironment extra;
     extra.insert(QStringLiteral("STAND_IN_STATUS"), QString::number(end.status));
     if (end.simulatorEndsFirst)
@@ -211,12 +226,20 @@ TEST_P(DemoScriptEnds, WithTheProgramsStatusAndLeavesNothingBehind)
     EXPECT_EQ(run.output.contains(QStringLiteral("stand-in: simulator ended")), end.simulatorEndsFirst)
         << run.output.toStdString();
     EXPECT_EQ(run.script.exitCode(), end.status) << run.output.toStdString();
-    const QString folder = run.settingsFolder();
-    ASSERT_TRUE(folder.startsWith(temp + QLatin1Char('/'))) << run.output.toStdString();
+    // The settings folder was made in TMPDIR (its name may hold line ends).
+    const QString folders = temp + QStringLiteral("/veltrio-demo.");
+    EXPECT_TRUE(run.output.contains(QStringLiteral("Settings for this run only: ") + folders))
+        << run.output.toStdString();
     EXPECT_EQ(entriesOf(temp), "");
-    // Nothing was run from the folder's path.
-    EXPECT_EQ(entriesOf(run.work.path()), end.relative ? temp.toStdString() : "");
-    EXPECT_EQ(processesNaming(folder), "");
+    // Nothing else was made or removed (nor run from the folder's path), and
+    // the user's file is as it was.
+    EXPECT_EQ(entriesOf(run.temp.path()), tempBefore);
+    EXPECT_EQ(entriesOf(run.work.path()), workBefore);
+    if (end.userFolder) {
+        QFile file(userFile);
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly) && file.readAll() == "the user's own\n");
+    }
+    EXPECT_EQ(processesNaming(folders), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Program, DemoScriptEnds,
@@ -227,7 +250,13 @@ INSTANTIATE_TEST_SUITE_P(Program, DemoScriptEnds,
                                            StandInEnd{"QuoteInTempPath", 0, false, "a'b"},
                                            StandInEnd{"CommandInTempPath", 0, false, "a';touch X;'b"},
                                            StandInEnd{"ShellWordsInTempPath", 0, false, "$(touch X)`touch Y`\\"},
-                                           StandInEnd{"RelativeTempPathLikeAnOption", 0, false, "-x", true}),
+                                           StandInEnd{"RelativeTempPathLikeAnOption", 0, false, "-x", true},
+                                           StandInEnd{"LineEndInTempPath", 0, false, "base\nb", false, "base"},
+                                           StandInEnd{"LineEndEndsTempPath", 0, false, "base\n", false, "base"},
+                                           StandInEnd{"LineEndInRelativeTempPath", 0, false, "y\nz", true, "y"},
+                                           StandInEnd{"RelativeTempPathStartsWithABlank", 0, false, " x", true, "x"},
+                                           StandInEnd{"RelativeTempPathStartsWithATab", 0, false, "\tx", true, "x"},
+                                           StandInEnd{"BlanksAroundRelativeTempPath", 3, false, " x ", true, "x "}),
                          [](const ::testing::TestParamInfo<StandInEnd> &info) { return std::string(info.param.name); });
 
 /// Who is sent which signal while the real program runs.
@@ -489,14 +518,17 @@ void PrintTo(const SlowEnd &end, std::ostream *os)
         << (end.second ? signalName(end.second) : "-");
 }
 
+/// The signal's name as a word of a test's name ("Term").
+std::string capitalised(int signal)
+{
+    std::string name = signalName(signal);
+    for (std::size_t i = 1; i < name.size(); ++i)
+        name[i] = char(name[i] - 'A' + 'a');
+    return name;
+}
+
 std::string nameOf(const SlowEnd &end)
 {
-    const auto capitalised = [](int signal) {
-        std::string name = signalName(signal);
-        for (std::size_t i = 1; i < name.size(); ++i)
-            name[i] = char(name[i] - 'A' + 'a');
-        return name;
-    };
     std::string name = end.first ? capitalised(end.first) : "Closed";
     if (end.second)
         name += "Then" + capitalised(end.second)
@@ -752,5 +784,93 @@ TEST_P(DemoScriptSignalledAtEachStep, IsTakenWhereverItComes)
 
 INSTANTIATE_TEST_SUITE_P(Signal, DemoScriptSignalledAtEachStep, ::testing::Values(SIGTERM, SIGINT, SIGHUP),
                          [](const ::testing::TestParamInfo<int> &info) { return std::string(signalName(info.param)); });
+
+/// The script, with a hook at the one exec of the program's subshell: just
+/// before it, the subshell sends STAND_IN_SIGNAL to the script and waits
+/// until the signal the script passes on has reached it, then notes that
+/// ("lost" in STAND_IN_MARKS) and goes on as if it had never come. So the
+/// signal is lost in the subshell, as one is that comes before the subshell
+/// has reset the script's traps, or a SIGINT bash takes just before an exec.
+/// With STAND_IN_LOST=trap, the script's own trap of that signal runs there
+/// (as it would in the subshell before it reset it); else nothing does.
+const char kLostInTheSubshell[] = R"sh(
+source "$STAND_IN_SOURCE/scripts/common.sh"
+source "$STAND_IN_SOURCE/scripts/demo.sh"
+declare -A script_traps=()
+trap() {
+  if [ "$BASHPID" = "$$" ] && [ $# -eq 2 ]; then script_traps[$2]="$1"; fi
+  builtin trap "$@"
+}
+exec() {
+  if [ "$BASHPID" != "$$" ]; then
+    local reached="" run=""
+    if [ "$STAND_IN_LOST" = trap ]; then run="${script_traps[$STAND_IN_SIGNAL]};"; fi
+    builtin trap "$run reached=1" "$STAND_IN_SIGNAL"
+    kill -s "$STAND_IN_SIGNAL" "$$"
+    until [ -n "$reached" ]; do :; done
+    builtin trap - "$STAND_IN_SIGNAL"
+    : >"$STAND_IN_MARKS/lost"
+  fi
+  builtin exec "$@"
+}
+run_demo "$@"
+)sh";
+
+struct LostSignal
+{
+    int signal;
+    bool scriptsTrapRuns; ///< the script's trap runs in the subshell (else nothing does)
+};
+
+void PrintTo(const LostSignal &lost, std::ostream *os)
+{
+    *os << signalName(lost.signal) << (lost.scriptsTrapRuns ? " (its trap runs)" : "");
+}
+
+class DemoScriptSignalledAsTheProgramStarts : public ::testing::TestWithParam<LostSignal>
+{
+};
+
+// A signal that comes as the program's subshell starts, and that the
+// subshell loses, still keeps the program from starting: the script ends
+// with the signal's status and leaves nothing.
+TEST_P(DemoScriptSignalledAsTheProgramStarts, StartsNoProgram)
+{
+    const LostSignal lost = GetParam();
+    QTemporaryDir bin;
+    ASSERT_TRUE(writeStandIn(bin, QStringLiteral("veltrio-oem"), kStepProgram));
+    ASSERT_TRUE(writeStandIn(bin, QStringLiteral("modsim"), kSimulatorStandIn));
+    QTemporaryDir marks;
+    DemoRun run;
+    run.scriptFile = bin.filePath(QStringLiteral("demo-hooked.sh"));
+    ASSERT_TRUE(writeStandIn(bin, QStringLiteral("demo-hooked.sh"), kLostInTheSubshell));
+    QProcessEnvironment extra;
+    extra.insert(QStringLiteral("STAND_IN_SOURCE"), QStringLiteral(VELTRIO_SOURCE_DIR));
+    extra.insert(QStringLiteral("STAND_IN_MARKS"), marks.path());
+    extra.insert(QStringLiteral("STAND_IN_SIMULATOR"), QStringLiteral("prompt"));
+    extra.insert(QStringLiteral("STAND_IN_SIGNAL"), QString::fromUtf8(signalName(lost.signal)));
+    extra.insert(QStringLiteral("STAND_IN_LOST"), QString::fromUtf8(lost.scriptsTrapRuns ? "trap" : "none"));
+    run.start(bin.path(), extra);
+
+    const bool finished = run.finish();
+    EXPECT_TRUE(finished) << run.output.toStdString();
+    // The hook did its part: the signal passed on reached the subshell.
+    EXPECT_TRUE(QFileInfo::exists(marks.filePath(QStringLiteral("lost"))));
+    EXPECT_EQ(run.script.exitCode(), 128 + lost.signal) << run.output.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(marks.filePath(QStringLiteral("program ran")))) << run.output.toStdString();
+    if (finished)
+        waitForNoProcessNaming(bin.path());
+    EXPECT_EQ(processesNaming(bin.path()), "");
+    EXPECT_EQ(entriesOf(run.temp.path()), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Lost, DemoScriptSignalledAsTheProgramStarts,
+                         ::testing::Values(LostSignal{SIGTERM, false}, LostSignal{SIGHUP, false},
+                                           LostSignal{SIGINT, false}, LostSignal{SIGTERM, true},
+                                           LostSignal{SIGHUP, true}, LostSignal{SIGINT, true}),
+                         [](const ::testing::TestParamInfo<LostSignal> &info) {
+                             return std::string(signalName(info.param.signal))
+                                 + (info.param.scriptsTrapRuns ? "ItsTrapRuns" : "NothingRuns");
+                         });
 
 } // namespace
