@@ -26,48 +26,41 @@ struct Held
     bool ofBytes = true;           ///< values are those of bytes (but for keys a write kept as they were)
 };
 
-/// Which file a name leads to, as it is: the same file, neither replaced nor
-/// written to since, has the same identity.
-struct FileIdentity
+/// One file, told from every other file there is while it is there: its
+/// device and inode.
+struct FileId
 {
-    bool exists = false;
     dev_t device = 0;
     ino_t inode = 0;
-    off_t size = 0;
-    timespec modified{};
-    timespec changed{};
-
-    friend bool operator==(const FileIdentity &a, const FileIdentity &b)
-    {
-        const auto same = [](const timespec &x, const timespec &y) {
-            return x.tv_sec == y.tv_sec && x.tv_nsec == y.tv_nsec;
-        };
-        return a.exists == b.exists
-               && (!a.exists
-                   || (a.device == b.device && a.inode == b.inode && a.size == b.size
-                       && same(a.modified, b.modified) && same(a.changed, b.changed)));
-    }
+    friend bool operator==(const FileId &, const FileId &) = default;
 };
 
-/// The identity of the file \a file has open; none where it is not open.
-FileIdentity identityOf(const QFile &file)
+/// The file \a fd is open on, where the system says.
+std::optional<FileId> fileIdOf(int fd)
 {
     struct stat info{};
-    if (!file.isOpen() || fstat(file.handle(), &info) != 0)
-        return FileIdentity();
-    return FileIdentity{true, info.st_dev, info.st_ino, info.st_size, info.st_mtim, info.st_ctim};
+    if (fd < 0 || fstat(fd, &info) != 0)
+        return std::nullopt;
+    return FileId{info.st_dev, info.st_ino};
+}
+
+/// The file \a name leads to now (through symbolic links), where there is one.
+std::optional<FileId> fileIdAt(const QString &name)
+{
+    struct stat info{};
+    if (stat(QFile::encodeName(name).constData(), &info) != 0)
+        return std::nullopt;
+    return FileId{info.st_dev, info.st_ino};
 }
 
 struct HeldFile
 {
     Held now;
-    /// What it held before the last write: it still holds that where it
-    /// could not put the file written in the old one's place.
+    /// From a write until QSettings has put its file in place or given up:
+    /// what it held before. It still holds that where the file written did
+    /// not take the old one's place.
     std::optional<Held> before;
-    /// The file the last write was to take the place of, as it was then.
-    /// While that very file is still there, unchanged, the write was not
-    /// put in place: only then is \a before what QSettings holds.
-    FileIdentity replaced;
+    quint64 write = 0; ///< which write \a before is of (a read makes it 0)
 };
 /// By the name QSettings gives the file (absolute, one cache per name).
 QHash<QString, HeldFile> gHeld;
@@ -91,14 +84,13 @@ bool readSettings(QIODevice &device, QSettings::SettingsMap &map)
     map = IniDocument(bytes).values();
     if (const auto *file = qobject_cast<QFileDevice *>(&device)) {
         QMutexLocker lock(&gMutex);
-        gHeld.insert(noteKey(file->fileName()), HeldFile{Held{bytes, map, true}, std::nullopt, {}});
+        gHeld.insert(noteKey(file->fileName()), HeldFile{Held{bytes, map, true}, std::nullopt, 0});
     }
     return true;
 }
 
 /// \a map (every key QSettings holds, with this process's changes) made
-/// into what the write gives \a document, the file as it is now (\a file:
-/// which one it is).
+/// into what the write gives \a document, the file as it is now.
 ///
 /// QSettings reads the file again only where its size or time changed
 /// since it last looked, and at its first read of a file it looks only
@@ -112,7 +104,14 @@ bool readSettings(QIODevice &device, QSettings::SettingsMap &map)
 /// QSettings held, those it held that \a map lacks, and the keys this
 /// process marked as set or removed (it may set a key to the value
 /// QSettings held while the file has another).
-QSettings::SettingsMap toWrite(const QString &fileName, const IniDocument &document, const FileIdentity &file,
+///
+/// A key set to the value QSettings held goes in there only where it is
+/// marked: \a map alone can't tell it from a value QSettings still holds of
+/// the file before the other program's save. An empty or missing file is
+/// never handed to the format, so this holds for one too where QSettings
+/// did see it: it then hands over its own changes alone, the same \a map as
+/// where it did not.
+QSettings::SettingsMap toWrite(const QString &fileName, const IniDocument &document,
                                const QSettings::SettingsMap &map)
 {
     QMutexLocker lock(&gMutex);
@@ -121,7 +120,7 @@ QSettings::SettingsMap toWrite(const QString &fileName, const IniDocument &docum
     if (held == gHeld.cend())
         return map; // none of it read through this format: as before
     const auto isTheFile = [&](const Held &h) { return h.ofBytes && h.bytes == document.bytes(); };
-    if (isTheFile(held->now) || (held->before && held->replaced == file && isTheFile(*held->before)))
+    if (isTheFile(held->now))
         return map;
     const QSettings::SettingsMap &was = held->now.values;
     QSettings::SettingsMap out = document.values();
@@ -143,16 +142,35 @@ QSettings::SettingsMap toWrite(const QString &fileName, const IniDocument &docum
     return out;
 }
 
-/// After a write of \a fileName that QSettings is to put in the place of
-/// \a replaced: it then holds \a map, and the file is \a bytes.
-void rememberWritten(const QString &fileName, const QByteArray &bytes, const QSettings::SettingsMap &map,
-                     bool ofBytes, const FileIdentity &replaced)
+/// After a write of \a fileName that QSettings is to put in place: it then
+/// holds \a map, and the file is \a bytes. Which write this is (for
+/// settleWrite).
+quint64 rememberWritten(const QString &fileName, const QByteArray &bytes, const QSettings::SettingsMap &map,
+                        bool ofBytes)
 {
+    static quint64 writes = 0;
     QMutexLocker lock(&gMutex);
     HeldFile &held = gHeld[noteKey(fileName)];
     held.before = held.now;
     held.now = Held{bytes, map, ofBytes};
-    held.replaced = replaced;
+    held.write = ++writes;
+    return held.write;
+}
+
+/// Once QSettings is done with the file \a made that \a write of
+/// \a fileName wrote (put in place, or given up): where \a fileName does
+/// not lead to it, QSettings holds what it held before that write. (It is
+/// done under its lock, so no save of another QSettings comes between.)
+void settleWrite(const QString &fileName, quint64 write, const FileId &made)
+{
+    const bool inPlace = fileIdAt(fileName) == made;
+    QMutexLocker lock(&gMutex);
+    const auto held = gHeld.find(noteKey(fileName));
+    if (held == gHeld.end() || held->write != write || !held->before)
+        return; // read again since
+    if (!inPlace)
+        held->now = std::move(*held->before);
+    held->before.reset();
 }
 
 /// QSettings hands over every key it holds; the file as it stands on disk
@@ -184,9 +202,8 @@ bool writeSettings(QIODevice &device, const QSettings::SettingsMap &map)
         if (file.error() != QFileDevice::NoError)
             return failed(QStringLiteral("the file could not be read (%1)").arg(file.errorString()));
     }
-    const FileIdentity identity = identityOf(file);
     const IniDocument document(current);
-    const QSettings::SettingsMap wanted = toWrite(name, document, identity, map);
+    const QSettings::SettingsMap wanted = toWrite(name, document, map);
     const IniDocument::Change change = document.change(wanted);
     if (!change.bytes)
         return failed(change.problem);
@@ -200,7 +217,11 @@ bool writeSettings(QIODevice &device, const QSettings::SettingsMap &map)
     note.keptKeys = change.keptKeys;
     note.noRoom = change.noRoom;
     note.unchanged = *change.bytes == current;
-    rememberWritten(name, note.bytes, map, wanted == map, identity);
+    const quint64 write = rememberWritten(name, note.bytes, map, wanted == map);
+    // QSettings puts the file in place (or gives up) before it lets the
+    // device go, still under its lock.
+    if (const std::optional<FileId> made = fileIdOf(target->handle()))
+        QObject::connect(target, &QObject::destroyed, [name, write, made = *made] { settleWrite(name, write, made); });
     leaveNote(name, note);
     return true;
 }

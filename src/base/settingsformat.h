@@ -16,6 +16,13 @@ namespace veltrio {
 /// (see IniDocument::change). Files get the extension ".ini". Where another
 /// program saved the file after QSettings read it, a write changes only the
 /// keys this process set or removed, in the file as it is then.
+///
+/// Through a QSettings of its own (not SettingsStore), which marks no keys
+/// (markOwnSettingsKeys): where the other program emptied or removed the
+/// file, or saved it unseen by QSettings (in the same tick of the file's
+/// clock and as long, or just as QSettings first read it), a key set to the
+/// value QSettings read is not written: the values QSettings hands over
+/// can't tell it from one it still holds of the file before that save.
 QSettings::Format settingsFileFormat();
 
 /// What the last write of one settings file through this format did.

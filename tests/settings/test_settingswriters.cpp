@@ -24,6 +24,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <unistd.h>
 #include <memory>
 #include <optional>
 #include <tuple>
@@ -406,6 +407,12 @@ struct UnseenSave
     /// This one's save before theirs, where it makes one: QSettings then
     /// holds the file it wrote, and theirs comes in the same tick as that.
     const char *first = nullptr;
+    /// How theirs gives back the file this one's first save replaced.
+    enum class GivenBack {
+        Copy,        ///< a new file of its bytes, with the times of ours
+        CopyAsItWas, ///< a new file of its bytes, times and all
+        Itself,      ///< that very file, kept under another name and renamed back
+    } givenBack = GivenBack::Copy;
 };
 
 /// \a values with \a changes made.
@@ -453,6 +460,13 @@ TEST(SettingsWriters, ASaveQSettingsDidNotSeeIsKept)
         // Theirs gives back the very bytes the file had before our last
         // save, which was put in place.
         {"theirs undoes our last save", "S/mine=0000", "S/theirs=1111", "S/theirs=1111", false, "S/mine=2222"},
+        // ... with the times that file had (ours had them too, to be unseen):
+        // only its inode and change time tell it from the one replaced.
+        {"theirs undoes our last save, times and all", "S/mine=0000", "S/theirs=1111", "S/theirs=1111", false,
+         "S/mine=2222", UnseenSave::GivenBack::CopyAsItWas},
+        // ... by putting back that very file: only its change time tells.
+        {"theirs puts back the file our last save replaced", "", "S/theirs=1111", "S/theirs=1111", false,
+         "S/mine=2222", UnseenSave::GivenBack::Itself},
     };
     // The other save comes from another process, or from this one through
     // another name of the file (a link to its folder): QSettings holds one
@@ -473,14 +487,49 @@ TEST(SettingsWriters, ASaveQSettingsDidNotSeeIsKept)
             Writer ours(way, path);
             const QSettings::SettingsMap held
                 = changed(test::qtReads(kBefore), changesOf(QString::fromLatin1(c.first)));
+            const QByteArray name = QFile::encodeName(path);
+            const QString kept = dir.filePath(QStringLiteral("kept"));
+            struct stat replaced{};
+            ASSERT_EQ(stat(name.constData(), &replaced), 0);
+            if (c.givenBack == UnseenSave::GivenBack::Itself) {
+                // (a second name, by which it outlives our save)
+                ASSERT_EQ(::link(name.constData(), QFile::encodeName(kept).constData()), 0) << std::strerror(errno);
+            }
             if (c.first) {
+                // Where theirs is to match the replaced file's times, ours
+                // gets them as it is put in place, so that QSettings holds
+                // them too.
+                const test::FileCallHookScope hook([&](test::FileCall call, test::When when, const QByteArray &file) {
+                    if (c.givenBack == UnseenSave::GivenBack::Copy || call != test::FileCall::Rename
+                        || when != test::When::Before || file != name)
+                        return;
+                    // (the new file, under the name it has until then)
+                    QStringList made = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System);
+                    made.removeOne(QFileInfo(path).fileName());
+                    made.removeOne(QFileInfo(path).fileName() + QStringLiteral(".lock"));
+                    made.removeOne(QFileInfo(kept).fileName());
+                    ASSERT_EQ(made.size(), 1) << made.join(QLatin1Char(' ')).toStdString();
+                    ASSERT_TRUE(setTimes(dir.filePath(made.first()), replaced));
+                });
                 ASSERT_EQ(ours.save(changesOf(QString::fromLatin1(c.first))), QString());
             }
+            ASSERT_FALSE(HasFatalFailure());
             const QByteArray heldBytes = test::fileBytes(path);
             struct stat before{};
-            ASSERT_EQ(stat(QFile::encodeName(path).constData(), &before), 0);
+            ASSERT_EQ(stat(name.constData(), &before), 0);
+            if (c.givenBack != UnseenSave::GivenBack::Copy) {
+                ASSERT_EQ(before.st_mtim.tv_sec, replaced.st_mtim.tv_sec);
+                ASSERT_EQ(before.st_mtim.tv_nsec, replaced.st_mtim.tv_nsec);
+                ASSERT_NE(before.st_ino, replaced.st_ino);
+            }
 
-            if (fromHere) {
+            if (c.givenBack == UnseenSave::GivenBack::Itself) {
+                ASSERT_EQ(std::rename(QFile::encodeName(kept).constData(), name.constData()), 0)
+                    << std::strerror(errno);
+                struct stat back{};
+                ASSERT_EQ(stat(name.constData(), &back), 0);
+                ASSERT_EQ(back.st_ino, replaced.st_ino);
+            } else if (fromHere) {
                 const QString link = dir.filePath(QStringLiteral("here"));
                 ASSERT_TRUE(QFile::link(dir.path(), link));
                 Writer other(Way::Store, link + QLatin1Char('/') + QFileInfo(path).fileName());
@@ -532,12 +581,19 @@ TEST(SettingsWriters, ASaveQSettingsDidNotSeeEmptyTheFileIsKept)
         return;
     }
     const QByteArray start = "[S]\r\nmine=1\r\n";
-    for (const auto &[way, removed, unseen] :
-         {std::tuple(Way::Format, false, true), std::tuple(Way::Format, true, true),
-          std::tuple(Way::Store, false, true), std::tuple(Way::Store, true, true),
-          std::tuple(Way::Format, false, false), std::tuple(Way::Store, true, false)}) {
+    // Ours sets a key to the value read too, in the last rows: SettingsStore
+    // marks it and it is written. (A QSettings of its own can't tell it from
+    // a value read: settingsFileFormat().)
+    for (const auto &[way, removed, unseen, setRead] :
+         {std::tuple(Way::Format, false, true, false), std::tuple(Way::Format, true, true, false),
+          std::tuple(Way::Store, false, true, false), std::tuple(Way::Store, true, true, false),
+          std::tuple(Way::Format, false, false, false), std::tuple(Way::Format, true, false, false),
+          std::tuple(Way::Store, true, false, false), std::tuple(Way::Store, false, true, true),
+          std::tuple(Way::Store, true, true, true), std::tuple(Way::Store, false, false, true),
+          std::tuple(Way::Store, true, false, true)}) {
         SCOPED_TRACE(testing::Message() << wayName(way) << (removed ? ": the file removed" : ": every key removed")
-                                        << (unseen ? "" : ", after QSettings looked"));
+                                        << (unseen ? "" : ", after QSettings looked")
+                                        << (setRead ? ", ours set to what it read" : ""));
         QTemporaryDir dir;
         const QString path = test::settingsFileIn(dir);
         {
@@ -581,20 +637,28 @@ TEST(SettingsWriters, ASaveQSettingsDidNotSeeEmptyTheFileIsKept)
             emptyIt();
         ASSERT_FALSE(HasFatalFailure());
 
-        EXPECT_EQ(ours->save(changesOf(QStringLiteral("S/n1=o"))), QString());
+        EXPECT_EQ(ours->save(changesOf(setRead ? QStringLiteral("S/mine=1\nS/n1=o") : QStringLiteral("S/n1=o"))),
+                  QString());
 
         const QByteArray bytes = test::fileBytes(path);
-        EXPECT_EQ(test::qtReads(bytes), (QSettings::SettingsMap{{QStringLiteral("S/n1"), QStringLiteral("o")}}))
-            << test::show(bytes);
+        QSettings::SettingsMap wanted{{QStringLiteral("S/n1"), QStringLiteral("o")}};
+        if (setRead)
+            wanted.insert(QStringLiteral("S/mine"), QStringLiteral("1"));
+        EXPECT_EQ(test::qtReads(bytes), wanted) << test::show(bytes);
     }
 }
 
 // A save whose new file could not take the old one's place (the file is a
 // mount point, which nothing replaces) leaves the file as it was, and
 // QSettings holding what it held before: the next save, once the file can be
-// replaced, makes the changes of both.
+// replaced, makes the changes of both. So too where the file's mode was
+// changed in between (its change time, no byte of it), and where another
+// program saved it in place unseen by QSettings (as long, and its times set
+// back): the next save keeps theirs.
 TEST(SettingsWriters, ASaveNotPutInPlaceIsMadeByTheNext)
 {
+    constexpr char kThen[] = "VELTRIO_SETTINGS_THEN";
+    const QByteArray theirs = QByteArray(kBefore).replace("both=0000", "both=1111");
     if (test::childRole() == QLatin1String("mount point")) {
         const QString path = var(kFile);
         const QByteArray name = QFile::encodeName(path);
@@ -604,6 +668,21 @@ TEST(SettingsWriters, ASaveNotPutInPlaceIsMadeByTheNext)
         EXPECT_NE(ours.save(changesOf(QStringLiteral("S/mine=2222"))), QString());
         EXPECT_EQ(test::fileBytes(path), kBefore);
         ASSERT_EQ(umount2(name.constData(), 0), 0) << std::strerror(errno);
+        struct stat was{};
+        ASSERT_EQ(stat(name.constData(), &was), 0);
+        if (var(kThen) == QLatin1String("mode")) {
+            ASSERT_EQ(chmod(name.constData(), (was.st_mode & 07777) ^ S_IRGRP), 0) << std::strerror(errno);
+        } else if (var(kThen) == QLatin1String("theirs")) {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            ASSERT_EQ(file.write(theirs), theirs.size());
+            file.close();
+            ASSERT_TRUE(setTimes(path, was));
+            EXPECT_EQ(ours.value(QStringLiteral("S/both")), QStringLiteral("0000")); // unseen
+        }
+        struct stat now{};
+        ASSERT_EQ(stat(name.constData(), &now), 0);
+        ASSERT_EQ(now.st_ino, was.st_ino);
         const QString problem = ours.save(changesOf(QStringLiteral("S/theirs=1111")));
         if (way == Way::Store) {
             EXPECT_EQ(problem, QString());
@@ -612,27 +691,32 @@ TEST(SettingsWriters, ASaveNotPutInPlaceIsMadeByTheNext)
     }
     if (QProcess::execute(QStringLiteral("unshare"), {QStringLiteral("-rm"), QStringLiteral("true")}) != 0)
         GTEST_SKIP() << "no user namespace here to mount the file in (unshare -rm)";
-    for (Way way : {Way::Format, Way::Store}) {
-        SCOPED_TRACE(wayName(way));
-        QTemporaryDir dir;
-        const QString path = test::settingsFileIn(dir);
-        {
-            QFile file(path);
-            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-            file.write(kBefore);
+    for (const char *then : {"", "mode", "theirs"}) {
+        for (Way way : {Way::Format, Way::Store}) {
+            SCOPED_TRACE(testing::Message() << wayName(way) << ", then: " << (*then ? then : "nothing"));
+            QTemporaryDir dir;
+            const QString path = test::settingsFileIn(dir);
+            {
+                QFile file(path);
+                ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+                file.write(kBefore);
+            }
+            auto child = test::startChild(QStringLiteral("mount point"),
+                                          {{QString::fromLatin1(kFile), path},
+                                           {QString::fromLatin1(kWay), QString::fromLatin1(wayName(way))},
+                                           {QString::fromLatin1(kThen), QString::fromLatin1(then)}},
+                                          {QStringLiteral("unshare"), QStringLiteral("-rm")});
+            const QByteArray output = test::outputAtEnd(*child);
+            EXPECT_TRUE(child->exitStatus() == QProcess::NormalExit && child->exitCode() == 0) << output.constData();
+            const QByteArray bytes = test::fileBytes(path);
+            const QByteArray start = *then == 't' ? theirs : QByteArray(kBefore);
+            EXPECT_EQ(test::qtReads(bytes),
+                      changed(test::qtReads(start), changesOf(QStringLiteral("S/mine=2222\nS/theirs=1111"))))
+                << test::show(bytes);
+            EXPECT_EQ(
+                QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System),
+                QStringList{QFileInfo(path).fileName()});
         }
-        auto child = test::startChild(QStringLiteral("mount point"),
-                                      {{QString::fromLatin1(kFile), path},
-                                       {QString::fromLatin1(kWay), QString::fromLatin1(wayName(way))}},
-                                      {QStringLiteral("unshare"), QStringLiteral("-rm")});
-        const QByteArray output = test::outputAtEnd(*child);
-        EXPECT_TRUE(child->exitStatus() == QProcess::NormalExit && child->exitCode() == 0) << output.constData();
-        const QByteArray bytes = test::fileBytes(path);
-        EXPECT_EQ(test::qtReads(bytes),
-                  changed(test::qtReads(kBefore), changesOf(QStringLiteral("S/mine=2222\nS/theirs=1111"))))
-            << test::show(bytes);
-        EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System),
-                  QStringList{QFileInfo(path).fileName()});
     }
 }
 
