@@ -7,7 +7,7 @@
 #include <QStringDecoder>
 #include <QStringList>
 
-#include <algorithm>
+#include <optional>
 
 namespace veltrio {
 
@@ -191,51 +191,51 @@ QString withoutByteOrderMarks(QString text)
     return text.remove(QChar(0xFEFF));
 }
 
-/// A line that starts a section, or would start one but for U+FEFF
-/// characters in front of its "[".
-struct SectionLine
-{
-    int line = 0;
-    qsizetype start = 0; ///< its bytes, the header's as the file shows it (not the file's own byte order mark)
-    qsizetype end = 0;
-    QString prefix; ///< "Name/" as the section's keys start ("" for [General]), U+FEFF left out
-};
+/// Lines, settings and headers read() has looked at on this thread.
+thread_local qint64 tLookedAt = 0;
 
-/// The headers of \a doc and the lines that would be headers but for the
-/// U+FEFF characters in front of their "[", in file order.
-QList<SectionLine> sectionLines(const IniDocument &doc)
+/// The index in \a doc's entries() of the setting that starts on each line
+/// (by its number from 1), -1 where none does.
+QList<int> entryOnLine(const IniDocument &doc)
 {
-    QList<SectionLine> out;
-    QList<int> headerLines;
-    for (const IniDocument::Header &h : doc.headers()) {
-        headerLines << doc.lineAt(h.start);
-        out.append({headerLines.back(), h.start, h.end, withoutByteOrderMarks(h.prefix)});
+    QList<int> out(doc.lineCount() + 1, -1);
+    for (int i = 0; i < doc.entries().size(); ++i) {
+        ++tLookedAt;
+        out[doc.lineAt(doc.entries().at(i).start)] = i;
     }
-    const QByteArray &bytes = doc.bytes();
-    for (int l = 1; l <= doc.lineCount(); ++l) {
-        if (headerLines.contains(l))
-            continue;
-        const qsizetype start = l == 1 && bytes.startsWith(kByteOrderMark) ? 3 : doc.lineStart(l);
-        QByteArrayView text = QByteArrayView(bytes).sliced(start, doc.lineEnd(l) - start);
-        if (!text.contains(kByteOrderMark))
-            continue;
-        if (const qsizetype semicolon = text.indexOf(';'); semicolon >= 0)
-            text.truncate(semicolon); // as a header ends there
-        const QByteArray plain = withoutByteOrderMarks(text).trimmed();
-        if (!plain.startsWith('['))
-            continue;
-        const qsizetype close = plain.indexOf(']');
-        const QByteArray name = (close < 0 ? plain.sliced(1) : plain.sliced(1, close - 1)).trimmed();
-        QString prefix; // as the reader makes it of a header
-        if (name.compare("%general", Qt::CaseInsensitive) == 0)
-            prefix = QString::fromLatin1(name.sliced(1)) + QLatin1Char('/');
-        else if (name.compare("general", Qt::CaseInsensitive) != 0)
-            prefix = withoutByteOrderMarks(inicodec::decodeKey(name)) + QLatin1Char('/');
-        out.append({l, start, start + text.size(), prefix});
-    }
-    std::sort(out.begin(), out.end(), [](const SectionLine &a, const SectionLine &b) { return a.line < b.line; });
     return out;
 }
+
+/// Where what stands at an offset of \a bytes once every U+FEFF in them is
+/// left out stands in \a bytes themselves.
+class OffsetsWithMarks
+{
+public:
+    explicit OffsetsWithMarks(QByteArrayView bytes)
+    {
+        for (qsizetype at = bytes.indexOf(kByteOrderMark); at >= 0; at = bytes.indexOf(kByteOrderMark, at + 3))
+            mMarks << at;
+    }
+    /// \a offset without the marks, in the bytes with them; past the marks
+    /// right in front of it.
+    qsizetype inFile(qsizetype offset) const
+    {
+        // The k-th mark (from 0) would stand at mMarks[k] - 3k.
+        qsizetype before = 0;
+        qsizetype after = mMarks.size();
+        while (before < after) {
+            const qsizetype k = (before + after) / 2;
+            if (mMarks.at(k) - 3 * k <= offset)
+                before = k + 1;
+            else
+                after = k;
+        }
+        return offset + 3 * before;
+    }
+
+private:
+    QList<qsizetype> mMarks;
+};
 
 bool isUtf8(QByteArrayView bytes)
 {
@@ -265,44 +265,76 @@ QString WrittenValue::ordinal(int n)
     return QString::number(n) + QLatin1String(suffix);
 }
 
+qint64 WrittenValue::lookedAt()
+{
+    return tLookedAt;
+}
+
 WrittenValue WrittenValue::read(const IniDocument &doc, const QString &section, const QString &key)
 {
     const QString wanted = section + QLatin1Char('/') + key;
     const QByteArray &bytes = doc.bytes();
-    // Every line of the key in any spelling, one that would be it but for
-    // U+FEFF characters in its key or its section's header too: with the
-    // bytes of the header it stands under as the file shows it.
+    // The file as a person reads it: U+FEFF can't be seen, so every one is
+    // left out (not the file's own byte order mark alone). Its bytes are no
+    // part of the format, so the lines stay the same lines.
+    std::optional<IniDocument> withoutMarks;
+    if (bytes.indexOf(kByteOrderMark, 1) >= 0)
+        withoutMarks.emplace(withoutByteOrderMarks(QByteArrayView(bytes)));
+    const IniDocument &seen = withoutMarks ? *withoutMarks : doc;
+    const OffsetsWithMarks offsets(withoutMarks ? QByteArrayView(bytes) : QByteArrayView());
+    const QList<int> entryRead = entryOnLine(doc);
+    const QList<int> entrySeen = entryOnLine(seen);
+
+    // Every line of the key in any spelling: as the reader takes it, or as a
+    // person sees it (U+FEFF in its key or its section's header, beside
+    // their blanks or inside their escapes, or in front of a header's "[").
     struct Found
     {
-        const IniDocument::Entry *entry = nullptr;
         int line = 0;
-        qsizetype headerStart = -1; ///< -1: outside any section
-        qsizetype headerEnd = -1;
+        const IniDocument::Entry *read = nullptr; ///< the setting the reader takes on the line
+        int headerRead = 0;                       ///< the line of its header; 0: outside any section
+        int headerSeen = 0;                       ///< the line of the header a person sees above it
+        QByteArrayView spelt;  ///< the key as the line has it
+        QByteArrayView header; ///< the header a person sees it under, as the file has it (empty: none)
+    };
+    auto spelling = [&](const IniDocument &d, int entry) {
+        return entry >= 0
+               && withoutByteOrderMarks(d.entries().at(entry).key).compare(wanted, Qt::CaseInsensitive) == 0;
+    };
+    // The bytes of the header \a h of \a d, as the file has them.
+    auto headerBytes = [&](const IniDocument &d, int h) {
+        const IniDocument::Header &header = d.headers().at(h);
+        const int line = d.lineAt(header.start);
+        // From the start of its line (U+FEFF in front of the "[" too), not the
+        // file's own byte order mark.
+        const qsizetype start = line == 1 && bytes.startsWith(kByteOrderMark) ? 3 : doc.lineStart(line);
+        const qsizetype end = &d == &doc ? header.end : offsets.inFile(header.end);
+        return QByteArrayView(bytes).sliced(start, end - start).trimmed();
     };
     QList<Found> found;
-    const QList<SectionLine> sections = sectionLines(doc);
-    for (const IniDocument::Entry &e : doc.entries()) {
-        Found f{&e, doc.lineAt(e.start)};
-        const SectionLine *above = nullptr; // as the file would read without U+FEFF
-        for (const SectionLine &s : sections) {
-            if (s.line >= f.line)
-                break;
-            above = &s;
-        }
-        const QString prefix = e.header < 0 ? QString() : doc.headers().at(e.header).prefix;
-        const QString spelling = (above ? above->prefix : QString()) + e.key.sliced(prefix.size());
-        if (withoutByteOrderMarks(spelling).compare(wanted, Qt::CaseInsensitive) == 0) {
-            if (above) {
-                f.headerStart = above->start;
-                f.headerEnd = above->end;
-            }
-        } else if (e.key.compare(wanted, Qt::CaseInsensitive) == 0) {
-            if (e.header >= 0) {
-                f.headerStart = doc.headers().at(e.header).start;
-                f.headerEnd = doc.headers().at(e.header).end;
-            }
-        } else {
+    for (int l = 1; l <= doc.lineCount(); ++l) {
+        ++tLookedAt;
+        if (!spelling(doc, entryRead.at(l)) && !spelling(seen, entrySeen.at(l)))
             continue;
+        Found f{l};
+        if (entryRead.at(l) >= 0) {
+            f.read = &doc.entries().at(entryRead.at(l));
+            if (f.read->header >= 0)
+                f.headerRead = doc.lineAt(doc.headers().at(f.read->header).start);
+            // (Not the file's own byte order mark, on line 1.)
+            const qsizetype keyStart = f.read->start == 0 && bytes.startsWith(kByteOrderMark) ? 3 : f.read->start;
+            f.spelt = QByteArrayView(bytes).sliced(keyStart, f.read->equals - keyStart).trimmed();
+        }
+        const int inSeen = entrySeen.at(l) >= 0 ? entrySeen.at(l) : -1;
+        const IniDocument &by = inSeen >= 0 ? seen : doc;
+        const int header = inSeen >= 0 ? seen.entries().at(inSeen).header : f.read ? f.read->header : -1;
+        if (header >= 0) {
+            f.headerSeen = by.lineAt(by.headers().at(header).start);
+            f.header = headerBytes(by, header);
+        }
+        if (!f.read) { // the reader has no setting there: the key up to the "=" a person sees
+            const qsizetype start = l == 1 && bytes.startsWith(kByteOrderMark) ? 3 : doc.lineStart(l);
+            f.spelt = QByteArrayView(bytes).sliced(start, offsets.inFile(seen.entries().at(inSeen).equals) - start).trimmed();
         }
         found << f;
     }
@@ -310,8 +342,10 @@ WrittenValue WrittenValue::read(const IniDocument &doc, const QString &section, 
     for (const Found &f : found)
         lines << f.line;
     bool mentioned = !found.isEmpty();
-    for (int l = 1; l <= doc.lineCount() && !mentioned; ++l)
+    for (int l = 1; l <= doc.lineCount() && !mentioned; ++l) {
+        ++tLookedAt;
         mentioned = inicodec::decodeKey(withoutByteOrderMarks(doc.lineText(l))).contains(key, Qt::CaseInsensitive);
+    }
     if (!mentioned)
         return {};
 
@@ -340,28 +374,16 @@ WrittenValue WrittenValue::read(const IniDocument &doc, const QString &section, 
     if (found.isEmpty())
         return {}; // named only in a comment or in a line without "="
 
-    // The key as line f spells it, and the header it stands under (empty
-    // outside any section).
-    auto speltOn = [&](const Found &f) {
-        const IniDocument::Entry &e = *f.entry;
-        // (Not the file's own byte order mark, on line 1.)
-        const qsizetype keyStart = e.start == 0 && bytes.startsWith(kByteOrderMark) ? 3 : e.start;
-        return QByteArrayView(bytes).sliced(keyStart, e.equals - keyStart).trimmed();
-    };
-    auto headerOf = [&](const Found &f) {
-        return f.headerStart < 0 ? QByteArrayView()
-                                 : QByteArrayView(bytes).sliced(f.headerStart, f.headerEnd - f.headerStart).trimmed();
-    };
     // How line f has the key, for a message: '"Key" in section "[Name]"',
     // what can't be seen named; the codes of those characters go into
     // unseen, which is empty to begin with.
     auto asWritten = [&](const Found &f, QStringList *unseen) {
-        QString as = asItLooks(speltOn(f), unseen);
+        QString as = asItLooks(f.spelt, unseen);
         if (!unseen->isEmpty())
             as += QLatin1Char(',');
         return as + QLatin1Char(' ')
-               + (f.headerStart < 0 ? QStringLiteral("outside any section")
-                                    : QStringLiteral("in section %1").arg(asItLooks(headerOf(f), unseen)));
+               + (f.headerSeen == 0 ? QStringLiteral("outside any section")
+                                    : QStringLiteral("in section %1").arg(asItLooks(f.header, unseen)));
     };
     if (found.size() > 1) {
         // Named where a line has it with characters that can't be seen.
@@ -376,10 +398,11 @@ WrittenValue WrittenValue::read(const IniDocument &doc, const QString &section, 
     }
 
     const Found &f = found.first();
-    const IniDocument::Entry &e = *f.entry;
     const int line = f.line;
     const QByteArray wantedHeader = '[' + section.toUtf8() + ']';
-    if (speltOn(f) != key.toUtf8() || headerOf(f) != wantedHeader) {
+    // Taken only where the reader takes the line as a person sees it: under
+    // the same header, both spelt exactly.
+    if (!f.read || f.headerRead != f.headerSeen || f.spelt != key.toUtf8() || f.header != wantedHeader) {
         QStringList unseen;
         QString text = QStringLiteral("line %1 has it as %2; write it as %3 in section %4")
                            .arg(QString::number(line), asWritten(f, &unseen), key, QString::fromUtf8(wantedHeader));
@@ -390,7 +413,7 @@ WrittenValue WrittenValue::read(const IniDocument &doc, const QString &section, 
     if (!isUtf8(doc.lineText(line)))
         return unreadable(QStringLiteral("line %1 is not valid UTF-8").arg(line), true);
 
-    const qsizetype valueStart = e.equals + 1;
+    const qsizetype valueStart = f.read->equals + 1;
     const QString before = everyCharacter(QByteArrayView(bytes).sliced(doc.lineStart(line), valueStart - doc.lineStart(line)));
     WrittenValue out = parseWritten(everyCharacter(QByteArrayView(bytes).sliced(valueStart, doc.lineEnd(line) - valueStart)),
                                     int(charactersOf(before).size()) + 1);

@@ -41,10 +41,13 @@ struct WrittenValue
     /// nothing can make it another:
     /// - the section and the key are spelt exactly so ("[Gateway]",
     ///   "DevicePassword"), not in another case or with %-escapes;
-    /// - the key is written once, in any spelling; a header or key that
-    ///   would be these but for U+FEFF characters (a byte order mark, which
-    ///   cannot be seen) anywhere in it, or in front of the header's "[", is
-    ///   a spelling of them too, and its message names those characters;
+    /// - the key is written once, in any spelling; a line is a spelling of
+    ///   it too where the file would have it there if every U+FEFF (a byte
+    ///   order mark, which cannot be seen) were left out: U+FEFF anywhere in
+    ///   the header or the key (beside their blanks and inside their
+    ///   escapes too), or in front of a header's "[" (one that the reader
+    ///   therefore takes for no header, so that it reads the key as the
+    ///   section above's); its message names those characters;
     /// - when the file mentions the key at all, no line of it ends in a
     ///   lone CR or runs on into the next (a backslash before its end, or a
     ///   double quote closed only on a later line, or on another line
@@ -60,6 +63,10 @@ struct WrittenValue
     /// backslash, a bare double quote, a control character, a single leading
     /// "@", U+FEFF (a byte order mark) first, or text after the closing quote.
     static WrittenValue read(const IniDocument &doc, const QString &section, const QString &key);
+    /// The lines, settings and headers read() has looked at on this thread
+    /// so far, each once for every time: its cost, which grows in proportion
+    /// to the file.
+    static qint64 lookedAt();
 
     /// \a c named for a message that must not show the text it stands in:
     /// "U+20AC", or for a character that cannot be seen "U+FEFF (a byte

@@ -8,11 +8,14 @@
 #include "support/testutil.h"
 
 #include <QFile>
+#include <QMap>
 #include <QRandomGenerator>
+#include <QSettings>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <iterator>
 
 using namespace veltrio;
@@ -147,6 +150,43 @@ TEST(GatewaySettings, ARefusedPasswordIsToldWhatToChangeAndWhereButNeverShown)
          "line 5 has it as \"devicepassword\" with U+FEFF (a byte order mark, which cannot be seen) after its 6th "
          "character, in section \"[Gateway]\" with U+FEFF (a byte order mark, which cannot be seen) in front of it; "
          "write it as DevicePassword in section [Gateway], without U+FEFF",
+         Fix::None},
+        // U+FEFF beside a blank or inside a % escape of the key or the header.
+        {"U+FEFF after a blank after the key", "DevicePassword \xEF\xBB\xBF=ZqjX\r\n",
+         "line 3 has it as \"DevicePassword \" with U+FEFF (a byte order mark, which cannot be seen) after its 15th "
+         "character, in section \"[Gateway]\"; write it as DevicePassword in section [Gateway], without U+FEFF",
+         Fix::None},
+        {"U+FEFF before a blank before the key", "\xEF\xBB\xBF DevicePassword=ZqjX\r\n",
+         "line 3 has it as \" DevicePassword\" with U+FEFF (a byte order mark, which cannot be seen) in front of "
+         "it, in section \"[Gateway]\"; write it as DevicePassword in section [Gateway], without U+FEFF",
+         Fix::None},
+        {"U+FEFF after a blank in the header", "[Gateway \xEF\xBB\xBF]\r\nDevicePassword=ZqjX\r\n",
+         "line 4 has it as \"DevicePassword\" in section \"[Gateway ]\" with U+FEFF (a byte order mark, which "
+         "cannot be seen) after its 9th character; write it as DevicePassword in section [Gateway], without U+FEFF",
+         Fix::None},
+        {"U+FEFF before a blank in the header", "[\xEF\xBB\xBF Gateway]\r\nDevicePassword=ZqjX\r\n",
+         "line 4 has it as \"DevicePassword\" in section \"[ Gateway]\" with U+FEFF (a byte order mark, which "
+         "cannot be seen) after its 1st character; write it as DevicePassword in section [Gateway], without U+FEFF",
+         Fix::None},
+        {"U+FEFF inside an escape in the header", "[Gate%7\xEF\xBB\xBF" "7ay]\r\nDevicePassword=ZqjX\r\n",
+         "line 4 has it as \"DevicePassword\" in section \"[Gate%77ay]\" with U+FEFF (a byte order mark, which "
+         "cannot be seen) after its 7th character; write it as DevicePassword in section [Gateway], without U+FEFF",
+         Fix::None},
+        {"U+FEFF inside an escape in the key", "Device%5\xEF\xBB\xBF" "0assword=ZqjX\r\n",
+         "line 3 has it as \"Device%50assword\" with U+FEFF (a byte order mark, which cannot be seen) after its "
+         "8th character, in section \"[Gateway]\"; write it as DevicePassword in section [Gateway], without U+FEFF",
+         Fix::None},
+        // A header the reader does not take for one, for U+FEFF in front of
+        // its "[": the reader takes the password for [Gateway]'s, a person
+        // sees it under [Other].
+        {"U+FEFF before the [ of a header inside the section", "\xEF\xBB\xBF[Other]\r\nDevicePassword=ZqjX\r\n",
+         "line 4 has it as \"DevicePassword\" in section \"[Other]\" with U+FEFF (a byte order mark, which cannot "
+         "be seen) in front of it; write it as DevicePassword in section [Gateway], without U+FEFF",
+         Fix::None},
+        {"U+FEFF and a blank before the [ of a header inside the section",
+         "Note=1\r\n \xEF\xBB\xBF [Other]\r\nNote=2\r\nDevicePassword=ZqjX\r\n",
+         "line 6 has it as \"DevicePassword\" in section \" [Other]\" with U+FEFF (a byte order mark, which cannot "
+         "be seen) in front of it; write it as DevicePassword in section [Gateway], without U+FEFF",
          Fix::None},
         {"beside the password as it should be",
          "DevicePassword=ZqjX\r\n[Gate\xEF\xBB\xBFway]\r\nDevicePassword=ZqjX\r\n",
@@ -290,4 +330,208 @@ TEST(GatewaySettings, APasswordsMessageIsTheSameHoweverTheFileEndsAfterIt)
     // Both kinds came up often.
     EXPECT_GT(open, 50);
     EXPECT_GT(clean, 50);
+}
+
+namespace {
+
+const QByteArray kMark = "\xEF\xBB\xBF"; // U+FEFF in UTF-8
+
+/// A random file of headers and keys near [Gateway] DevicePassword, each
+/// spelt with random blanks, % escapes and case.
+struct RandomFile
+{
+    struct Line
+    {
+        QByteArray text;
+        bool neutral = false; ///< neither a [Gateway] header nor a DevicePassword key in any spelling
+        int firstNeutral = 0; ///< where U+FEFF leaves it as it is: a header's after its "["
+    };
+    QList<Line> lines;
+    QByteArray end;
+
+    QByteArray bytes() const
+    {
+        QByteArray out;
+        for (const Line &l : lines)
+            out += l.text + end;
+        return out;
+    }
+};
+
+RandomFile randomFile(QRandomGenerator &random, int *value)
+{
+    auto pick = [&](int n) { return int(random.bounded(n)); };
+    // A name as a line may spell it: a letter in another case or as a
+    // % escape, blanks around it.
+    auto spell = [&](QByteArray name) {
+        if (pick(10) == 0) {
+            const int at = pick(int(name.size()));
+            const char c = name.at(at);
+            if (c >= 'a' && c <= 'z')
+                name[at] = char(c - 'a' + 'A');
+            else if (c >= 'A' && c <= 'Z')
+                name[at] = char(c - 'A' + 'a');
+        }
+        if (pick(8) == 0) {
+            const int at = pick(int(name.size()));
+            if (QChar::isLetter(name.at(at)))
+                name.replace(at, 1, '%' + QByteArray::number(uchar(name[at]), 16).rightJustified(2, '0'));
+        }
+        if (pick(10) == 0)
+            name.prepend(' ');
+        if (pick(10) == 0)
+            name.append(' ');
+        return name;
+    };
+    static const char *const sections[] = {"Gateway", "Gateway", "Gateway2", "Other"};
+    static const char *const keys[] = {"DevicePassword", "DevicePassword", "DevicePassword2", "Note", "Note", "Note"};
+    RandomFile f;
+    f.end = pick(2) ? "\r\n" : "\n";
+    f.lines << RandomFile::Line{"; random file", true, 0};
+    for (int n = 1 + pick(4); n > 0; --n) {
+        const int s = pick(4);
+        f.lines << RandomFile::Line{'[' + spell(sections[s]) + ']', s >= 2, 1};
+        for (int m = pick(4); m > 0; --m) {
+            const int k = pick(6);
+            f.lines << RandomFile::Line{spell(keys[k]) + "=v" + QByteArray::number(++*value), k >= 2, 0};
+        }
+    }
+    return f;
+}
+
+/// Where withMarks() puts U+FEFF.
+enum class Marks
+{
+    Anywhere,         ///< any line, any place
+    InFrontOfHeaders, ///< in front of a header's "["
+    Neutral,          ///< only where it changes nothing: in lines that are neither the header nor the key
+};
+
+/// The bytes of \a f with \a count U+FEFF put in at random places \a where.
+QByteArray withMarks(const RandomFile &f, QRandomGenerator &random, int count, Marks where)
+{
+    RandomFile marked = f;
+    QList<int> candidates;
+    for (int i = 0; i < f.lines.size(); ++i) {
+        const RandomFile::Line &l = f.lines.at(i);
+        if (where == Marks::Anywhere || (where == Marks::Neutral && l.neutral)
+            || (where == Marks::InFrontOfHeaders && l.text.startsWith('[')))
+            candidates << i;
+    }
+    if (where == Marks::InFrontOfHeaders && candidates.size() > 1)
+        candidates.removeFirst();
+    for (int n = 0; n < count && !candidates.isEmpty(); ++n) {
+        RandomFile::Line &l = marked.lines[candidates.at(random.bounded(int(candidates.size())))];
+        // (Between the characters of a line of ASCII and marks.)
+        QList<int> places;
+        for (int at = where == Marks::Neutral ? l.firstNeutral : 0; at <= l.text.size(); ++at) {
+            if (at == l.text.size() || uchar(l.text.at(at)) < 0x80 || l.text.sliced(at).startsWith(kMark))
+                places << at;
+        }
+        l.text.insert(where == Marks::InFrontOfHeaders ? 0 : places.at(random.bounded(int(places.size()))), kMark);
+    }
+    return marked.bytes();
+}
+
+/// The values Qt's own INI reader reads from \a bytes for keys that read
+/// as Gateway/DevicePassword in any case once U+FEFF is left out of them.
+QMap<QString, QString> qtReads(const QByteArray &bytes)
+{
+    QTemporaryDir dir;
+    const QString file = test::settingsFileIn(dir);
+    {
+        QFile f(file);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    QSettings settings(file, QSettings::IniFormat);
+    QMap<QString, QString> out;
+    for (const QString &k : settings.allKeys()) {
+        if (QString(k).remove(QChar(0xFEFF)).compare(QStringLiteral("Gateway/DevicePassword"), Qt::CaseInsensitive) == 0)
+            out.insert(k, settings.value(k).toString());
+    }
+    return out;
+}
+
+} // namespace
+
+// Over random files: where a line reads as [Gateway] DevicePassword once
+// every U+FEFF is left out (a person sees it so), or Qt reads one so from
+// the file as it stands, the password is refused or it is the one both
+// readings give; the default is taken only where neither finds one. U+FEFF
+// in lines that are neither the header nor the key in any spelling changes
+// nothing.
+TEST(GatewaySettings, APasswordUPlusFeffHidesIsRefusedOrTheOneQtReadsAsItLooks)
+{
+    const quint32 seed = QRandomGenerator::global()->generate();
+    std::printf("seed %u\n", seed);
+    SCOPED_TRACE(testing::Message() << "seed " << seed);
+    QRandomGenerator random(seed);
+    int value = 0;
+    int taken = 0, byDefault = 0, refused = 0, onlySeen = 0, onlyRead = 0;
+    auto judge = [&](const QByteArray &bytes) {
+        SCOPED_TRACE(bytes.toPercentEncoding("[]=;% \r\n").constData());
+        QString file;
+        const GatewaySettings s = readFrom(bytes, &file);
+        const QMap<QString, QString> read = qtReads(bytes);
+        const QMap<QString, QString> seen = qtReads(QByteArray(bytes).replace(kMark, ""));
+        onlySeen += read.isEmpty() && !seen.isEmpty();
+        onlyRead += !read.isEmpty() && seen.isEmpty();
+        if (!s.passwordProblem.isEmpty()) {
+            ++refused;
+            EXPECT_TRUE(s.password.isEmpty());
+        } else if (s.password == GatewaySettings::kDefaultPassword) {
+            ++byDefault;
+            EXPECT_TRUE(read.isEmpty()) << read.firstKey().toStdString();
+            EXPECT_TRUE(seen.isEmpty()) << seen.firstKey().toStdString();
+        } else {
+            ++taken;
+            const QMap<QString, QString> both{{QStringLiteral("Gateway/DevicePassword"), QString::fromLatin1(s.password)}};
+            EXPECT_EQ(read, both);
+            EXPECT_EQ(seen, both);
+        }
+        return s;
+    };
+    for (int round = 0; round < 800; ++round) {
+        const RandomFile f = randomFile(random, &value);
+        const GatewaySettings without = judge(f.bytes());
+        // U+FEFF anywhere, and in front of a header's "[".
+        judge(withMarks(f, random, 1 + int(random.bounded(3)), Marks::Anywhere));
+        judge(withMarks(f, random, 1, Marks::InFrontOfHeaders));
+        // Only where it changes nothing.
+        const QByteArray neutral = withMarks(f, random, 1 + int(random.bounded(3)), Marks::Neutral);
+        const GatewaySettings s = judge(neutral);
+        EXPECT_EQ(s.password, without.password) << neutral.toPercentEncoding("[]=;% \r\n").constData();
+        EXPECT_EQ(s.passwordProblem.isEmpty(), without.passwordProblem.isEmpty())
+            << neutral.toPercentEncoding("[]=;% \r\n").constData();
+    }
+    std::printf("taken %d, the default %d, refused %d; a key only a person sees %d, only the reader %d\n", taken,
+                byDefault, refused, onlySeen, onlyRead);
+    // Every outcome came up often.
+    EXPECT_GT(taken, 150);
+    EXPECT_GT(byDefault, 800);
+    EXPECT_GT(refused, 400);
+    EXPECT_GT(onlySeen, 20);
+    EXPECT_GT(onlyRead, 8);
+}
+
+// The cost of reading the password grows in proportion to the file: each
+// line, setting and header is looked at a few times, not once for every
+// section (a file of many sections, with U+FEFF in one line of each so that
+// the file is read as a person sees it too).
+TEST(GatewaySettings, ReadingThePasswordLooksAtEachLineAFewTimes)
+{
+    for (int sections : {1000, 8000}) {
+        SCOPED_TRACE(sections);
+        QByteArray bytes;
+        for (int i = 0; i < sections; ++i)
+            bytes += "[Section" + QByteArray::number(i) + "]\r\nKey=1\r\nNote=\xEF\xBB\xBF\r\n";
+        bytes += "[Gateway]\r\nDevicePassword=ZqjX\r\n";
+        const IniDocument doc(bytes);
+        const qint64 before = WrittenValue::lookedAt();
+        const WrittenValue password = WrittenValue::read(doc, QStringLiteral("Gateway"), QStringLiteral("DevicePassword"));
+        const qint64 looked = WrittenValue::lookedAt() - before;
+        EXPECT_EQ(password.value, QStringLiteral("ZqjX"));
+        EXPECT_LE(looked, 4 * doc.lineCount()) << looked << " for " << doc.lineCount() << " lines";
+    }
 }

@@ -164,6 +164,23 @@ TEST(MainWindowGatewayPassword, ARefusedLineOutlivesEveryWriteAndEverySaveRefuse
                         "mark, which cannot be seen) in front of it; write it as DevicePassword in section [Gateway], "
                         "without U+FEFF"),
          Fix::None, GatewaySettings::kDefaultPassword},
+        {"U+FEFF after a blank after the key", "DevicePassword \xEF\xBB\xBF=real\r\n", {},
+         QStringLiteral("line 5 has it as \"DevicePassword \" with U+FEFF (a byte order mark, which cannot be seen) "
+                        "after its 15th character, in section \"[Gateway]\"; write it as DevicePassword in section "
+                        "[Gateway], without U+FEFF"),
+         Fix::None, GatewaySettings::kDefaultPassword},
+        {"U+FEFF inside an escape of its section's name", "[Gate%7\xEF\xBB\xBF" "7ay]\r\nDevicePassword=real\r\n", {},
+         QStringLiteral("line 6 has it as \"DevicePassword\" in section \"[Gate%77ay]\" with U+FEFF (a byte order "
+                        "mark, which cannot be seen) after its 7th character; write it as DevicePassword in section "
+                        "[Gateway], without U+FEFF"),
+         Fix::None, GatewaySettings::kDefaultPassword},
+        // Where the reader takes the password for [Gateway]'s.
+        {"U+FEFF in front of another header inside its section", "\xEF\xBB\xBF[Other]\r\nDevicePassword=real\r\n",
+         {},
+         QStringLiteral("line 6 has it as \"DevicePassword\" in section \"[Other]\" with U+FEFF (a byte order mark, "
+                        "which cannot be seen) in front of it; write it as DevicePassword in section [Gateway], "
+                        "without U+FEFF"),
+         Fix::None},
         {"a lone CR before it", "Note=x\rDevicePassword=real\r\n", {},
          QStringLiteral("line 5 ends in a lone CR (carriage return) where a line ends in LF or CR LF"), Fix::None},
     };
