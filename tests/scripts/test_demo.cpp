@@ -242,6 +242,19 @@ TEST_P(DemoScriptEnds, WithTheProgramsStatusAndLeavesNothingBehind)
     EXPECT_EQ(processesNaming(folders), "");
 }
 
+/// Every byte a folder's name may hold but NUL and "/" (those past 7Fh
+/// as UTF-8, as names are here); and the folder a read of its first line,
+/// blanks at its ends stripped, would take.
+const std::string kEveryByte = [] {
+    std::string name;
+    for (int c = 1; c < 0x80; ++c) {
+        if (c != '/')
+            name += char(c);
+    }
+    return name + "\xC3\xA9\xE2\x82\xAC\xEF\xBB\xBF";
+}();
+const std::string kEveryByteFirstLine = kEveryByte.substr(0, kEveryByte.find('\t'));
+
 INSTANTIATE_TEST_SUITE_P(Program, DemoScriptEnds,
                          ::testing::Values(StandInEnd{"WindowClosed", 0, false, ""},
                                            StandInEnd{"ProgramFault", 3, false, ""},
@@ -256,7 +269,9 @@ INSTANTIATE_TEST_SUITE_P(Program, DemoScriptEnds,
                                            StandInEnd{"LineEndInRelativeTempPath", 0, false, "y\nz", true, "y"},
                                            StandInEnd{"RelativeTempPathStartsWithABlank", 0, false, " x", true, "x"},
                                            StandInEnd{"RelativeTempPathStartsWithATab", 0, false, "\tx", true, "x"},
-                                           StandInEnd{"BlanksAroundRelativeTempPath", 3, false, " x ", true, "x "}),
+                                           StandInEnd{"BlanksAroundRelativeTempPath", 3, false, " x ", true, "x "},
+                                           StandInEnd{"EveryByteInTempPath", 0, false, kEveryByte.c_str(), false,
+                                                      kEveryByteFirstLine.c_str()}),
                          [](const ::testing::TestParamInfo<StandInEnd> &info) { return std::string(info.param.name); });
 
 /// Who is sent which signal while the real program runs.
